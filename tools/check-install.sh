@@ -12,7 +12,8 @@
 #               service once with the folders systemd gives a unit
 #               ($STATE_DIRECTORY, $LOGS_DIRECTORY) and once with only a home
 #               (~/.local/state/kelvora); then as root, who may write the
-#               prefix, the service and the window program without a display.
+#               prefix, the service, the window program without a display and
+#               the demo's print templates.
 #               Each run exchanges, its log is in its data folder, and nothing
 #               under the prefix changes.
 # Without a mode it checks both. The unprivileged check needs root and
@@ -216,6 +217,14 @@ check_unprivileged() {
     fail "as root the window program ended with $status: $(head -3 "$work/root-window.out")"
   fi
   RUN_AS=as_root LOG_OWNER=root service_run root "$work/root-home/.local/state/kelvora/Feldgate_Instalacja.log"
+  # A shop's print templates go to the data folders too, where an upgrade or
+  # a removal of the prefix leaves them.
+  if as_root "$folder/feldgate-demo-wzory" >"$work/root-wzory.out" 2>&1 &&
+     [ -f "$work/root-home/.local/state/kelvora/Dokumenty/DokDruki.def" ]; then
+    pass "as root feldgate-demo-wzory wrote the templates into the data folder for state"
+  else
+    fail "as root feldgate-demo-wzory: $(head -3 "$work/root-wzory.out" | tr '\n' ' ')"
+  fi
 
   (cd "$prefix" && find . -printf '%p %y %m %s %T@\n' | sort) >"$scratch/prefix.after"
   if cmp -s "$scratch/prefix.before" "$scratch/prefix.after"; then

@@ -71,3 +71,5 @@ AnsiString FolderDanych(const char* zmiennaSystemd) {
 AnsiString FolderLogow() { return FolderDanych("LOGS_DIRECTORY"); }
 
 AnsiString FolderStanu() { return FolderDanych("STATE_DIRECTORY"); }
+
+AnsiString FolderWzorowSklepu() { return FolderStanu() + "/Dokumenty"; }

@@ -22,3 +22,9 @@
 // As system text, without a trailing separator.
 AnsiString FolderLogow();
 AnsiString FolderStanu();
+// The shop's own print templates: "Dokumenty" in the folder for state
+// (/var/lib/kelvora/Dokumenty for the service, ~/.local/state/kelvora/Dokumenty
+// for a user, the program's own "Dokumenty" in the build tree). The
+// printout looks there before the program's "Dokumenty", which an upgrade
+// replaces and a removal deletes.
+AnsiString FolderWzorowSklepu();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <utility>
 
+#include "exchange/app/FolderDanych.h"
 #include "exchange/print/EKLVPrintError.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "exchange/print/TKLVWydrukSeryjny.h"
@@ -39,6 +40,19 @@ AnsiString& KatalogProgramuTestu() {
 
 AnsiString KatalogProgramu() {
     return KatalogProgramuTestu().empty() ? TKLVBazaDanych::KatalogProgramu() : KatalogProgramuTestu();
+}
+
+AnsiString& KatalogWzorowSklepuTestu() {
+    static AnsiString katalog;
+    return katalog;
+}
+
+// The shop's own templates: set by a test, none while a test points the
+// program's folder elsewhere, else the data folder's.
+AnsiString KatalogWzorowSklepu() {
+    if (!KatalogWzorowSklepuTestu().empty()) return KatalogWzorowSklepuTestu();
+    if (!KatalogProgramuTestu().empty()) return AnsiString();
+    return FolderWzorowSklepu();
 }
 
 // A name from outside text (the language, a project name) as one entry of
@@ -166,6 +180,8 @@ TFmKLVWydrukDok::TOkno TFmKLVWydrukDok::UstawOkno(TOkno AOkno) { return std::exc
 
 void TFmKLVWydrukDok::UstawKatalogProgramu(const AnsiString& AKatalog) { KatalogProgramuTestu() = AKatalog; }
 
+void TFmKLVWydrukDok::UstawKatalogWzorowSklepu(const AnsiString& AKatalog) { KatalogWzorowSklepuTestu() = AKatalog; }
+
 void TFmKLVWydrukDok::WczytajDefinicjeWydrukow(const AnsiString& APlik, std::vector<TKLVDefinicjaWydruku>& ALinie,
                                                const AnsiString& ATyp, TBrlSetOfIntegers* AZbart,
                                                int APoziomCen) const {
@@ -221,34 +237,45 @@ void TFmKLVWydrukDok::ZapiszOpcje(const AnsiString& AKlucz, int ARodzaj, int APo
 
 namespace {
 
-// Where the printout's definitions and projects are: the program's
-// "Dokumenty" folder, or its language folder when that has its own; a
-// language that is no plain folder name is not used.
+// Where the printout's definitions and projects are: the shop's own
+// templates first (a data folder, which an upgrade or a removal of the
+// program leaves alone), then the program's "Dokumenty" folder; in each,
+// its language folder before the common one. A file is taken from the
+// first of them that has it; a language that is no plain folder name is
+// not used.
 struct TKatalogiWydrukow {
-    AnsiString Dokumenty, KatalogJezyka, PlikDefinicji;
-    bool MaJezyk = false;
+    std::vector<AnsiString> Kolejno;  // the folders to look in, in order
+    AnsiString Dokumenty;             // the program's common folder
+    AnsiString PlikDefinicji;
 };
+
+// The first folder's file of that name; else the program's common one,
+// whether it is there or not: the reader then tells.
+AnsiString PierwszyPlik(const TKatalogiWydrukow& AKatalogi, const AnsiString& ANazwa) {
+    AnsiString plik;
+    for (const AnsiString& folder : AKatalogi.Kolejno)
+        if (WpisWKatalogu(folder, ANazwa, plik) && FileExists(plik)) return plik;
+    WpisWKatalogu(AKatalogi.Dokumenty, ANazwa, plik);
+    return plik;
+}
 
 TKatalogiWydrukow KatalogiWydrukow(const AnsiString& AJezyk) {
     TKatalogiWydrukow k;
     if (!JoinInFolder(KatalogProgramu(), "Dokumenty", k.Dokumenty))
         throw EKLVPrintError(KLV_PRN_BLAD_PLIKU_DEFINICJI, nullptr, KatalogProgramu());
-    k.MaJezyk = !AJezyk.empty() && WpisWKatalogu(k.Dokumenty, AJezyk, k.KatalogJezyka);
-    AnsiString plikJezyka;
-    if (k.MaJezyk && JoinInFolder(k.KatalogJezyka, TFmKLVWydrukDok::PlikDefinicji, plikJezyka) &&
-        FileExists(plikJezyka))
-        k.PlikDefinicji = plikJezyka;
-    else JoinInFolder(k.Dokumenty, TFmKLVWydrukDok::PlikDefinicji, k.PlikDefinicji);
+    const AnsiString sklepu = KatalogWzorowSklepu();
+    for (const AnsiString& folder : {sklepu, k.Dokumenty}) {
+        if (folder.empty()) continue;
+        AnsiString jezyka;
+        if (!AJezyk.empty() && WpisWKatalogu(folder, AJezyk, jezyka)) k.Kolejno.push_back(jezyka);
+        k.Kolejno.push_back(folder);
+    }
+    k.PlikDefinicji = PierwszyPlik(k, TFmKLVWydrukDok::PlikDefinicji);
     return k;
 }
 
-// A project missing from the language folder is taken from the common
-// one, whether it is there or not: the band loader then tells.
 AnsiString PlikProjektu(const TKatalogiWydrukow& AKatalogi, const AnsiString& ANazwa) {
-    AnsiString projekt;
-    if (!(AKatalogi.MaJezyk && WpisWKatalogu(AKatalogi.KatalogJezyka, ANazwa, projekt) && FileExists(projekt)))
-        WpisWKatalogu(AKatalogi.Dokumenty, ANazwa, projekt);
-    return projekt;
+    return PierwszyPlik(AKatalogi, ANazwa);
 }
 
 // Which option panels the choice window shows.

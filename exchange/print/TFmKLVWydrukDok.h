@@ -81,6 +81,10 @@ public:
     // running program's folder unless a test points it elsewhere (empty
     // restores that).
     static void UstawKatalogProgramu(const AnsiString& AKatalog);
+    // The shop's own templates, looked in before the program's "Dokumenty":
+    // FolderWzorowSklepu unless a test names another; a test that points
+    // the program's folder elsewhere and names none has none.
+    static void UstawKatalogWzorowSklepu(const AnsiString& AKatalog);
 
     // Chooses the band project of AWydruk for print type ATyp and returns
     // its full path; "" when the choice was cancelled. AZbart: non-zero on

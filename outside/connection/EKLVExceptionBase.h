@@ -15,7 +15,8 @@ class EKLVExceptionBase : public Exception {
 
 // A connection that can never be made as configured: the connections file is
 // missing, unreadable, open to others while it holds a password, or lacks the
-// named connection; the user is unknown; the server refused the login. Only
+// named connection; the database is not on its server, or its file is not
+// there; the user is unknown; the server refused the login. Only
 // an operator's change mends it, so a service ends on it instead of trying
 // again, where a server that is down or a network that is gone is waited for.
 class EKLVBladKonfiguracji : public EKLVExceptionBase {

@@ -50,10 +50,18 @@ AnsiString Tresc(const Exception& E) {
     for (int i = 0; i < rodzina->GetTopicCount(); ++i) {
         const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(rodzina->GetTopics(i));
         if (!sterownik) continue;
-        AnsiString komunikat = Trim(sterownik->GetDriverMessage());
-        // One line: the log and the journal keep a record whole.
-        for (char& c : komunikat)
-            if (c == '\r' || c == '\n') c = ' ';
+        // Each of the driver's lines stays a line of its own, without the
+        // indent of its continuation lines: the log gives each its own line.
+        const AnsiString surowy = sterownik->GetDriverMessage();
+        AnsiString komunikat;
+        size_t od = 0;
+        while (od <= surowy.size()) {
+            size_t koniec = surowy.find('\n', od);
+            if (koniec == AnsiString::npos) koniec = surowy.size();
+            const AnsiString linia = Trim(surowy.substr(od, koniec - od));
+            if (!linia.empty()) komunikat += (komunikat.empty() ? "" : "\n") + linia;
+            od = koniec + 1;
+        }
         tekst += " [" + sterownik->GetSqlState() + "] " + komunikat;
     }
     return tekst;
@@ -73,6 +81,23 @@ bool OdmowaLogowania(const Exception& E) {
         if (tekst.find("authentication failed") != AnsiString::npos ||
             tekst.find("no pg_hba.conf entry") != AnsiString::npos)
             return true;
+    }
+    return false;
+}
+
+// The database the server was asked for, when the server says it does not
+// exist (SQLSTATE 3D000, which the PostgreSQL driver reports as 08001 with
+// the server's text): no retry brings it.
+bool BrakBazyNaSerwerze(const Exception& E) {
+    const auto* rodzina = dynamic_cast<const EMException*>(&E);
+    if (!rodzina) return false;
+    for (int i = 0; i < rodzina->GetTopicCount(); ++i) {
+        const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(rodzina->GetTopics(i));
+        if (!sterownik) continue;
+        if (sterownik->GetSqlState() == "3D000") return true;
+        const AnsiString tekst = sterownik->GetDriverMessage();
+        const size_t baza = tekst.find("database \"");
+        if (baza != AnsiString::npos && tekst.find("\" does not exist", baza) != AnsiString::npos) return true;
     }
     return false;
 }
@@ -134,9 +159,13 @@ void TKLVBazaDanych::PolaczBezOkna(const AnsiString& ANazwaPolaczenia, const Ans
 }
 
 void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString& AIdentyfikator) {
+    // A file that is not there stays away: a late mount of its folder is
+    // waited for by the service's unit, not here.
     if (APolaczenie.Silnik == TKLVSilnik::Sqlite && !FileExists(APolaczenie.Plik))
-        throw EKLVExceptionBase(Ansi("Baza połączenia \"") + APolaczenie.Nazwa + Ansi("\" nie istnieje: ") +
-                                APolaczenie.Plik + Ansi(" (bazę demonstracyjną tworzy program klvretail-demo)"));
+        throw EKLVBladKonfiguracji(Ansi("Baza połączenia \"") + APolaczenie.Nazwa + Ansi("\" nie istnieje: ") +
+                                   APolaczenie.Plik + Ansi(" (popraw Plik= tego połączenia w pliku połączeń ") +
+                                   TKLVPolaczenia::SciezkaPliku() +
+                                   Ansi("; bazę demonstracyjną tworzy program klvretail-demo)"));
     FSilnik = APolaczenie.Silnik;
     RodzajSerwera = FSilnik == TKLVSilnik::Postgresql ? KLV_SERWER_POSTGRESQL : KLV_SERWER_SQLITE;
     FWstawienia.clear();
@@ -186,6 +215,11 @@ void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString&
         // cannot reach the message.
         const AnsiString tekst = Ansi("Nie można połączyć z bazą \"") + APolaczenie.Nazwa + "\": " + Tresc(e);
         if (OdmowaLogowania(e)) throw EKLVBladKonfiguracji(tekst);
+        if (BrakBazyNaSerwerze(e))
+            throw EKLVBladKonfiguracji(Ansi("Na serwerze ") + APolaczenie.Serwer + Ansi(" nie ma bazy \"") +
+                                       APolaczenie.Baza + Ansi("\" połączenia \"") + APolaczenie.Nazwa +
+                                       Ansi("\" (popraw Baza= tego połączenia w pliku połączeń ") +
+                                       TKLVPolaczenia::SciezkaPliku() + "): " + tekst);
         throw EKLVExceptionBase(tekst);
     }
     try {

@@ -66,8 +66,8 @@ bool PrzelacznikPomocy(const std::string& Parametr) {
 }
 
 const char Pomoc[] =
-    "usage: feldgate -srv -BAZA=<connection> -IDENT=<user> [-nazwa=<suffix>] [-CZEKAJ=<seconds>]\n"
-    "       feldgate -instaluj -BAZA=<connection> -IDENT=<user> [-CZEKAJ=<seconds>] [-root=<folder>]\n"
+    "usage: feldgate -srv -BAZA=<connection> [-IDENT=<user>] [-nazwa=<suffix>] [-CZEKAJ=<seconds>]\n"
+    "       feldgate -instaluj -BAZA=<connection> [-IDENT=<user>] [-CZEKAJ=<seconds>] [-root=<folder>]\n"
     "       feldgate -usun -BAZA=<connection> [-root=<folder>]\n"
     "       feldgate [BAZA=<connection>] [IDENT=<user>] [CZEKAJ=<seconds>]\n"
     "\n"
@@ -82,7 +82,8 @@ const char Pomoc[] =
     "  -root=FOLDER     with -instaluj or -usun: the system under FOLDER instead of the\n"
     "                   running one (the unit is enabled offline, systemd is not told)\n"
     "  -BAZA=NAME       the connection of the connections file to use\n"
-    "  -IDENT=USER      the retail program's user the exchange works as\n"
+    "  -IDENT=USER      the retail program's user the exchange works as (else the\n"
+    "                   connection's Uzytkownik= in the connections file)\n"
     "  -nazwa=SUFFIX    the service's suffix: names its log (Feldgate<SUFFIX>.log) and lock\n"
     "  -CZEKAJ=SECONDS  the delay before the first connection (30 unless given)\n"
     "  BAZA=, IDENT=, CZEKAJ=  the same for the window program (no delay unless given)\n"
@@ -153,13 +154,13 @@ void KomunikatyNaTerminal() {
 int Instaluj(const std::vector<AnsiString>& Parametry) {
     TKluczeStartu klucze;
     CzytajKluczeStartu(Parametry, true, klucze);
-    if (Trim(klucze.Baza).empty() || Trim(klucze.Ident).empty())
-        return BladUzycia("-instaluj needs -BAZA=<connection> and -IDENT=<user>");
+    if (Trim(klucze.Baza).empty()) return BladUzycia("-instaluj needs -BAZA=<connection>");
     WymianaDanych wymiana(nullptr);
     wymiana.UstawLog([](const AnsiString& Tekst, int Poziom, bool) {
         if (Poziom == KLV_LOG_WARNING) std::fprintf(stderr, "feldgate: %s\n", AnsiToUtf8(Tekst).c_str());
     });
     try {
+        SprawdzUzytkownikaUslugi(klucze.Baza, klucze.Ident);
         if (!wymiana.Polacz(TMExeVersion().GetFileVersion(), klucze.Baza, klucze.Ident))
             throw Exception(Ansi("Nie udało się połączyć z bazą: ") + klucze.Baza);
     } catch (const Exception& e) {

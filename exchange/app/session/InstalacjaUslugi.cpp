@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/app/session/NazwaUslugi.h"
 #include "exchange/app/session/UslugaSystemd.h"
 #include "library/foundation/TxTools.h"
+#include "outside/business/TDmKLVDrukarka.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -33,7 +35,10 @@ std::vector<AnsiString> FolderyZapisuUslugi(const SkIntKLVKonfig& K, const AnsiS
         if (Trim(Folder).empty()) return;
         if (std::find(foldery.begin(), foldery.end(), Folder) == foldery.end()) foldery.push_back(Folder);
     };
-    for (const AnsiString* f : {&K.KatImportu, &K.KatExportu, &K.KatArchiwum, &K.KatStanow, &K.KatLokalnyPotwPdf})
+    // The mailed documents are printed into the printer setting's folder.
+    const AnsiString pdfEmail = TDmKLVDrukarka::ZapisanyKatalogAutoPDF();
+    for (const AnsiString* f :
+         {&K.KatImportu, &K.KatExportu, &K.KatArchiwum, &K.KatStanow, &K.KatLokalnyPotwPdf, &pdfEmail})
         if (!Trim(*f).empty()) dodaj(SciezkaFolderu(*f));
     if (!Trim(PlikBazy).empty()) dodaj(FolderPliku(PlikBazy));
     return foldery;
@@ -41,8 +46,14 @@ std::vector<AnsiString> FolderyZapisuUslugi(const SkIntKLVKonfig& K, const AnsiS
 
 bool ZainstalujUslugeBazy(const SkIntKLVKonfig& K, const AnsiString& PlikBazy, const AnsiString& ProgramUslugi,
                           int Czekaj) {
+    const AnsiString bladNazwy = BladNazwyBazyUslugi(K.NazwaPolacznia);
+    if (!bladNazwy.empty()) {
+        TxTools::MsgBox(bladNazwy, Ansi("Błąd"), MB_BLAD);
+        return false;
+    }
     TDostepUslugi dostep;
     dostep.FolderyZapisu = FolderyZapisuUslugi(K, PlikBazy);
+    if (!Trim(PlikBazy).empty()) dostep.FolderBazy = FolderPliku(PlikBazy);
     for (const AnsiString& folder : dostep.FolderyZapisu) {
         // The sandbox lets the service write named absolute paths only, and
         // a folder made later would belong to whoever made it.
@@ -61,6 +72,8 @@ bool ZainstalujUslugeBazy(const SkIntKLVKonfig& K, const AnsiString& PlikBazy, c
 }
 
 bool UsunUslugeBazy(const AnsiString& Baza) {
+    // No limit here: a unit an older installation made for a longer name
+    // can still be removed.
     const AnsiString nazwa = NazwaUslugiBazy(Baza);
     return UsunUsluge(nazwa, nazwa);
 }

@@ -16,15 +16,18 @@ class SkIntKLVKonfig;
 
 // The folders the service of this configuration writes, as absolute system
 // paths, each once: the import, export, archive, state-file and local PDF
-// folders that are set, and the folder of a SQLite database file (the
-// driver writes its journal beside the file; empty for a server database).
+// folders that are set, the folder the mailed documents are printed into
+// (the printer setting TDmKLVDrukarka::ZapisanyKatalogAutoPDF) and the
+// folder of a SQLite database file (the driver writes its journal beside
+// the file; empty for a server database).
 std::vector<AnsiString> FolderyZapisuUslugi(const SkIntKLVKonfig& K, const AnsiString& PlikBazy);
 
 // Installs the service of the configuration's connection (NazwaPolacznia)
 // working as its user (Uzytkownik), with the start delay in seconds, started
 // as the program at ProgramUslugi. A folder of FolderyZapisuUslugi that is
 // not an absolute path of an existing folder fails the installation, named
-// in its message, before anything is written.
+// in its message, before anything is written; so does a connection name
+// longer than a service name can carry (BladNazwyBazyUslugi).
 bool ZainstalujUslugeBazy(const SkIntKLVKonfig& K, const AnsiString& PlikBazy, const AnsiString& ProgramUslugi,
                           int Czekaj);
 // Removes the service of the connection.

@@ -1,6 +1,17 @@
 #include "exchange/app/session/KluczeStartu.h"
 
+#include "outside/connection/EKLVExceptionBase.h"
+#include "outside/connection/TKLVPolaczenia.h"
 #include "platform/SysUtils.h"
+
+void SprawdzUzytkownikaUslugi(const AnsiString& Baza, const AnsiString& Ident) {
+    if (!Trim(Ident).empty()) return;
+    const TKLVPolaczenie polaczenie = TKLVPolaczenia::Wczytaj().Znajdz(Baza);
+    if (!Trim(polaczenie.Uzytkownik).empty()) return;
+    throw EKLVBladKonfiguracji(Ansi("Brak użytkownika bazy handlowej: podaj -IDENT=<użytkownik> albo Uzytkownik= "
+                                    "w połączeniu \"") +
+                               polaczenie.Nazwa + Ansi("\" pliku połączeń ") + TKLVPolaczenia::SciezkaPliku());
+}
 
 int LiczbaDziesietna(const AnsiString& Tekst, int ADomyslna) {
     if (Tekst.empty()) return ADomyslna;

@@ -21,5 +21,11 @@ struct TKluczeStartu {
 // Fills what the parameters name; the rest keeps its value.
 void CzytajKluczeStartu(const std::vector<AnsiString>& Parametry, bool ZMyslnikiem, TKluczeStartu& Klucze);
 
+// The retail user a service or an installation works as is -IDENT=, else
+// the connection's Uzytkownik=; with neither, EKLVBladKonfiguracji says in
+// one line which to set (and so does the connections file's own check of
+// the connection).
+void SprawdzUzytkownikaUslugi(const AnsiString& Baza, const AnsiString& Ident);
+
 // A decimal integer, an optional sign in front; else ADomyslna.
 int LiczbaDziesietna(const AnsiString& Tekst, int ADomyslna);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/SysUtils.h"
+
 namespace {
 
 bool LiteraLubCyfra(unsigned char c) {
@@ -29,9 +31,23 @@ AnsiString SufiksUslugi(const AnsiString& NazwaBazy) {
     return wynik;
 }
 
+AnsiString BladNazwyBazyUslugi(const AnsiString& NazwaBazy) {
+    if (NazwaBazy.size() <= MaksDlugoscNazwyBazy) return AnsiString();
+    return Ansi("Nazwa połączenia jest za długa na nazwę usługi (najwyżej ") +
+           IntToStr(static_cast<int64_t>(MaksDlugoscNazwyBazy)) + Ansi(" znaków): ") + NazwaBazy;
+}
+
 bool CzyPoprawnySufiks(const AnsiString& Sufiks) {
-    if (Sufiks.size() > 200) return false;  // a unit name has at most 255 bytes
+    if (Sufiks.size() > MaksDlugoscSufiksu) return false;
     for (unsigned char c : Sufiks)
+        if (!ZnakNazwy(c)) return false;
+    return true;
+}
+
+bool CzyPoprawnaNazwaUslugi(const AnsiString& Nazwa) {
+    // A unit's file name, ".service" included, has at most 255 bytes.
+    if (Nazwa.empty() || Nazwa.size() + 8 > 255) return false;
+    for (unsigned char c : Nazwa)
         if (!ZnakNazwy(c)) return false;
     return true;
 }

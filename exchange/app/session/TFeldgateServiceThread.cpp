@@ -12,6 +12,7 @@
 #include "exchange/app/FolderProgramu.h"
 #include "exchange/app/KLVTekstWyjatku.h"
 #include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/app/session/KluczeStartu.h"
 #include "exchange/app/session/NazwaUslugi.h"
 #include "exchange/app/session/TKLVHarmonogram.h"
 #include "exchange/app/session/WymianaDanych.h"
@@ -90,10 +91,12 @@ bool TFeldgateServiceThread::Inicjuj(const AnsiString& ASufiks, const AnsiString
     OnKomunikat = std::move(AOnKomunikat);
     Czekaj = ACzekaj;
     Ident = AIdent;
-    if (Baza.empty() || Ident.empty()) {
-        Komunikat(Ansi("Brak danych bazy do której należy się połączyć. Proszę uruchomić program feldgate i dokonać "
-                       "odpowiedniej konfiguracji"),
-                  plSevere);
+    // Without a connection nothing can ever start: one line names the key.
+    // A missing user is told by the connect, where the connection's
+    // Uzytkownik= is known.
+    if (Trim(Baza).empty()) {
+        FKoniecBledemKonfiguracji = true;
+        Komunikat(Ansi("Brak nazwy połączenia z bazą: podaj -BAZA=<połączenie> w poleceniu usługi"), plSevere);
         return false;
     }
     if (Wymiana) {
@@ -173,6 +176,7 @@ void TFeldgateServiceThread::Pracuj() {
 // configuration that can never work ends the thread at once instead.
 bool TFeldgateServiceThread::PolaczZBaza() {
     try {
+        SprawdzUzytkownikaUslugi(Baza, Ident);
         return Wymiana->Polacz(Wersja, Baza, Ident);
     } catch (const EKLVBladKonfiguracji& e) {
         FKoniecBledemKonfiguracji = true;

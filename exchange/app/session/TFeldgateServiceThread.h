@@ -37,7 +37,9 @@ bool CzyNadmiarPamieci(const TPamiecProcesu& Pamiec, int ProgMB);
 constexpr int KodWyjsciaRestartuPamieci = 75;
 // The exit status of a service whose configuration can never work (a
 // connections file that is missing or open to others, an unknown connection
-// or user, a refused login): EX_CONFIG, which systemd shows as "CONFIG".
+// or user, no user named at all, a database that is not on its server or a
+// SQLite file that is not there, a refused login): EX_CONFIG, which systemd
+// shows as "CONFIG"; the unit does not restart it.
 constexpr int KodWyjsciaBleduKonfiguracji = 78;
 
 class TFeldgateServiceThread : public TThread {

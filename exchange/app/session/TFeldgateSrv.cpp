@@ -122,7 +122,13 @@ void TFeldgateSrv::DodajKomunikat(const AnsiString& Tekst, int Poziom, bool /*Po
     std::lock_guard<TCriticalSection> blokada(SekcjaLogu);
     // A failure reaches whoever started the service as well: the terminal,
     // or the journal under systemd. The log file keeps the whole story.
-    if (Poziom == plSevere) std::fprintf(stderr, "feldgate: %s\n", AnsiToUtf8(Tekst).c_str());
+    // There a message is one line, one record of the journal.
+    if (Poziom == plSevere) {
+        std::string linia = AnsiToUtf8(Tekst);
+        for (char& c : linia)
+            if (c == '\n' || c == '\r') c = ' ';
+        std::fprintf(stderr, "feldgate: %s\n", linia.c_str());
+    }
     if (!FLogOtwarty) return;
     TPlikLoguProgramu(SciezkaLogu()).Zapisz(Tekst, Poziom);
 }
@@ -150,7 +156,8 @@ bool TFeldgateSrv::ServiceStart() {
             DodajKomunikat(Ansi("Wątek powinien już działać"), plFinest, false);
             return true;
         }
-        DodajKomunikat(Ansi("Problem z inicjacją usługi"), plSevere, false);
+        FStartBledemKonfiguracji = Watek->KoniecBledemKonfiguracji();
+        if (!FStartBledemKonfiguracji) DodajKomunikat(Ansi("Problem z inicjacją usługi"), plSevere, false);
     } catch (...) {
         DodajKomunikat(Ansi("Błąd"), plSevere, false);
     }
@@ -179,7 +186,7 @@ int TFeldgateSrv::Uruchom() {
     sigaddset(&sygnaly, SIGTERM);
     sigaddset(&sygnaly, SIGINT);
     pthread_sigmask(SIG_BLOCK, &sygnaly, nullptr);
-    if (!ServiceStart()) return 1;
+    if (!ServiceStart()) return FStartBledemKonfiguracji ? KodWyjsciaBleduKonfiguracji : 1;
     const struct timespec sekunda = {1, 0};
     for (;;) {
         const int s = sigtimedwait(&sygnaly, nullptr, &sekunda);

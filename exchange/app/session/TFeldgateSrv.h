@@ -65,6 +65,8 @@ public:
 private:
     TCriticalSection SekcjaLogu;
     bool FLogOtwarty = false;
+    // The start failed on a configuration that can never work.
+    bool FStartBledemKonfiguracji = false;
     std::unique_ptr<TFeldgateServiceThread> Watek;
     std::atomic<bool> FWatekZakonczony{false};
 };

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "exchange/app/session/NazwaUslugi.h"
@@ -25,6 +27,7 @@ AnsiString KatalogGlowny;
 TDostepUslugi UstawionyDostep;
 
 constexpr int MB_BLAD = 16;
+constexpr int MB_UWAGA = 48;
 constexpr int MB_INFO = 64;
 
 // One argument of ExecStart, quoted as systemd reads it; '%' and '$' are
@@ -98,6 +101,27 @@ int Systemctl(std::vector<std::string> Argumenty) {
     return Program("systemctl", std::move(Argumenty));
 }
 
+// The user database of the system installed into.
+std::string PlikUzytkownikow() { return AnsiToUtf8(KatalogGlownySystemu()) + "/etc/passwd"; }
+
+// Whether the service's user is in the user database.
+bool JestUzytkownik() {
+    std::ifstream plik(PlikUzytkownikow());
+    const std::string poczatek = std::string(UzytkownikUslugi) + ":";
+    std::string linia;
+    while (std::getline(plik, linia))
+        if (linia.rfind(poczatek, 0) == 0) return true;
+    return false;
+}
+
+// Removes the service's user that a failed installation made.
+int UsunUzytkownika() {
+    std::vector<std::string> argumenty = {UzytkownikUslugi};
+    const AnsiString glowny = KatalogGlownySystemu();
+    if (!glowny.empty()) argumenty.insert(argumenty.begin(), {"--root", AnsiToUtf8(glowny)});
+    return Program("userdel", std::move(argumenty));
+}
+
 // The service's own user, made once.
 int UtworzUzytkownika() {
     std::vector<std::string> argumenty = {
@@ -133,32 +157,60 @@ const char RegulaLogrotate[] =
 // unit folder of the caller's own (a test's) holds it beside the unit.
 std::string SciezkaRegulyLogrotate(bool& TworzFolder) {
     std::lock_guard<std::mutex> b(BlokadaKatalogu);
-    TworzFolder = !Katalog.empty() || !KatalogGlowny.empty();
+    TworzFolder = !Katalog.empty();
     const AnsiString folder = !Katalog.empty() ? Katalog : KatalogGlowny + "/etc/logrotate.d";
     return AnsiToUtf8(folder) + "/kelvora";
 }
 
+enum class TRegula { Byla, Zapisana, BrakLogrotate, Blad };
+
 // Writes the rule when it is missing; a system without logrotate (no
-// folder for it) gets none. False, errno set, when it cannot be written.
-bool ZapiszRegulaLogrotate() {
+// folder for it) gets none. Blad, errno set, when it cannot be written.
+TRegula ZapiszRegulaLogrotate(std::string& Sciezka) {
     bool tworz = false;
-    const std::string sciezka = SciezkaRegulyLogrotate(tworz);
+    Sciezka = SciezkaRegulyLogrotate(tworz);
     std::error_code ec;
-    if (std::filesystem::exists(sciezka, ec)) return true;
-    const std::string folder = sciezka.substr(0, sciezka.rfind('/'));
+    if (std::filesystem::exists(Sciezka, ec)) return TRegula::Byla;
+    const std::string folder = Sciezka.substr(0, Sciezka.rfind('/'));
     if (tworz) ForceDirectories(Utf8ToAnsi(folder));
-    if (!std::filesystem::is_directory(folder, ec)) return true;
-    TAtomicFileWriter plik(Utf8ToAnsi(sciezka));
-    if (plik.Open() && plik.Write(RegulaLogrotate) && plik.Commit()) return true;
+    if (!std::filesystem::is_directory(folder, ec)) return TRegula::BrakLogrotate;
+    TAtomicFileWriter plik(Utf8ToAnsi(Sciezka));
+    if (plik.Open() && plik.Write(RegulaLogrotate) && plik.Commit()) return TRegula::Zapisana;
     const int kod = errno;
     plik.Discard();
     errno = kod;
-    return false;
+    return TRegula::Blad;
 }
 
 std::string SciezkaJednostki(const AnsiString& NazwaUslugi) {
     return AnsiToUtf8(KatalogJednostekSystemd()) + "/" + AnsiToUtf8(NazwaUslugi) + ".service";
 }
+
+std::string MaleLitery(std::string Tekst) {
+    for (char& c : Tekst)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return Tekst;
+}
+
+// The unit of the service, its name matched without regard to letter case,
+// as the connections file matches a connection's name: a name's letters
+// are kept by its encoding and every other character becomes an escape of
+// its own, so names that differ only in case are one connection and one
+// unit. Empty when there is none.
+std::string ZnajdzJednostke(const AnsiString& NazwaUslugi) {
+    std::error_code ec;
+    const std::string dokladna = SciezkaJednostki(NazwaUslugi);
+    if (std::filesystem::exists(dokladna, ec)) return dokladna;
+    const std::string szukana = MaleLitery(AnsiToUtf8(NazwaUslugi) + ".service");
+    for (const auto& wpis : std::filesystem::directory_iterator(AnsiToUtf8(KatalogJednostekSystemd()), ec)) {
+        if (MaleLitery(wpis.path().filename().string()) != szukana) continue;
+        if (wpis.is_regular_file(ec)) return wpis.path().string();
+    }
+    return std::string();
+}
+
+std::string NazwaPliku(const std::string& Sciezka) { return Sciezka.substr(Sciezka.rfind('/') + 1); }
+std::string NazwaFolderu(const std::string& Sciezka) { return Sciezka.substr(0, Sciezka.rfind('/')); }
 
 }  // namespace
 
@@ -193,9 +245,11 @@ AnsiString OpisUslugiBazy(const AnsiString& Baza) {
 
 std::vector<AnsiString> LiniaPolecenUslugi(const AnsiString& Program, const AnsiString& Baza, const AnsiString& Ident,
                                            int Czekaj) {
-    std::vector<AnsiString> linia = {Program, "-nazwa=" + SufiksUslugi(Baza), "-BAZA=" + Baza, "-IDENT=" + Ident,
-                                     "-srv"};
-    if (Czekaj > 0) linia.push_back("-CZEKAJ=" + IntToStr(Czekaj));
+    std::vector<AnsiString> linia = {Program, "-nazwa=" + SufiksUslugi(Baza), "-BAZA=" + Baza};
+    if (!Trim(Ident).empty()) linia.push_back("-IDENT=" + Ident);
+    linia.push_back("-srv");
+    // The service waits 30 seconds unless told: a delay of 0 is written too.
+    if (Czekaj >= 0) linia.push_back("-CZEKAJ=" + IntToStr(Czekaj));
     return linia;
 }
 
@@ -271,6 +325,9 @@ AnsiString TekstJednostki(const AnsiString& NazwaWyswietlana, const std::vector<
     t += "[Unit]\n";
     t += "Description=" + opis + "\n";
     t += "After=network-online.target\nWants=network-online.target\n";
+    // A database file on a file system mounted late is waited for, not
+    // taken for a missing one.
+    if (!Dostep.FolderBazy.empty()) t += "RequiresMountsFor=" + SciezkaWLiscie(Dostep.FolderBazy) + "\n";
     // The restarts below are paced by their pause, not counted out.
     t += "StartLimitIntervalSec=0\n\n";
     t += "[Service]\nType=simple\n";
@@ -297,21 +354,39 @@ AnsiString TekstJednostki(const AnsiString& NazwaWyswietlana, const std::vector<
     // after a pause, never in a tight loop.
     t +=
         "Restart=on-failure\nRestartSec=10\nRestartForceExitStatus=" + std::to_string(KodWyjsciaRestartuPamieci) + "\n";
+    // A configuration that can never work is not retried: the unit shows as
+    // failed until the operator mends it.
+    t += "RestartPreventExitStatus=" + std::to_string(KodWyjsciaBleduKonfiguracji) + "\n";
     // The stop waits for the run in progress and, at start, for the delay.
     t += "KillSignal=SIGTERM\nTimeoutStopSec=300\n\n";
     t += "[Install]\nWantedBy=multi-user.target\n";
     return Utf8ToAnsi(t);
 }
 
+namespace {
+
+// A step's failure, as the second line of the installation's message.
+std::string PowodKroku(const std::string& Krok, int Kod, int Blad) {
+    if (Kod < 0) return "nie udało się uruchomić " + Krok + ": " + std::strerror(Blad);
+    return Krok + " zakończył się kodem " + std::to_string(Kod);
+}
+
+void BladInstalacji(int Kod, const std::string& Powod) {
+    TxTools::MsgBox(Ansi("Nie udało się zainstalować usługi, kod błędu: ") + IntToStr(Kod) + "\n" + Utf8ToAnsi(Powod),
+                    Ansi("Błąd"), MB_BLAD);
+}
+
+}  // namespace
+
 bool ZainstalujUsluge(const AnsiString& NazwaUslugi, const AnsiString& NazwaWyswietlana,
                       const std::vector<AnsiString>& LiniaPolecen, bool /*Cudzyslow*/, const AnsiString& Opis) {
     const std::string sciezka = SciezkaJednostki(NazwaUslugi);
     std::error_code ec;
-    if (!CzyPoprawnySufiks(NazwaUslugi) || LiniaPolecen.empty()) {
+    if (!CzyPoprawnaNazwaUslugi(NazwaUslugi) || LiniaPolecen.empty()) {
         TxTools::MsgBox("A parameter that was specified is invalid.", Ansi("Błąd"), MB_BLAD);
         return false;
     }
-    if (std::filesystem::exists(sciezka, ec)) {
+    if (!ZnajdzJednostke(NazwaUslugi).empty()) {
         TxTools::MsgBox("The specified service already exists in this database.", Ansi("Błąd"), MB_BLAD);
         return false;
     }
@@ -323,43 +398,72 @@ bool ZainstalujUsluge(const AnsiString& NazwaUslugi, const AnsiString& NazwaWysw
         dostep = UstawionyDostep;
     }
     const std::string tekst = AnsiToUtf8(TekstJednostki(NazwaWyswietlana, LiniaPolecen, Opis, dostep));
-    TAtomicFileWriter plik(Utf8ToAnsi(sciezka));
-    const bool regula = ZapiszRegulaLogrotate();
-    if (!regula || !plik.Open() || !plik.Write(tekst) || !plik.Commit()) {
+    // What this installation made is undone when a later step fails: the
+    // rule and the user are kept only when they were there before.
+    std::string sciezkaReguly;
+    const TRegula regula = ZapiszRegulaLogrotate(sciezkaReguly);
+    auto cofnijRegule = [&] {
+        if (regula == TRegula::Zapisana) std::filesystem::remove(sciezkaReguly, ec);
+    };
+    if (regula == TRegula::Blad) {
         const int kod = errno;
-        plik.Discard();
         if (kod == EACCES || kod == EPERM || kod == EROFS)
             TxTools::MsgBox(Ansi("Brak uprawnień do menadżera usług"), Ansi("Błąd"), MB_BLAD);
-        else
-            TxTools::MsgBox(Ansi("Nie udało się zainstalować usługi, kod błędu: ") + IntToStr(kod), Ansi("Błąd"),
-                            MB_BLAD);
+        else BladInstalacji(kod, "nie udało się zapisać " + sciezkaReguly + ": " + std::strerror(kod));
+        return false;
+    }
+    TAtomicFileWriter plik(Utf8ToAnsi(sciezka));
+    if (!plik.Open() || !plik.Write(tekst) || !plik.Commit()) {
+        const int kod = errno;
+        plik.Discard();
+        cofnijRegule();
+        if (kod == EACCES || kod == EPERM || kod == EROFS)
+            TxTools::MsgBox(Ansi("Brak uprawnień do menadżera usług"), Ansi("Błąd"), MB_BLAD);
+        else BladInstalacji(kod, "nie udało się zapisać " + sciezka + ": " + std::strerror(kod));
         return false;
     }
     // The service's own user, made once; then the automatic start: systemd
     // learns of the unit and enables it.
+    const bool bylUzytkownik = JestUzytkownik();
+    const std::string jednostka = AnsiToUtf8(NazwaUslugi) + ".service";
+    std::string krok = "systemd-sysusers (użytkownik " + std::string(UzytkownikUslugi) + ")";
     int kod = UtworzUzytkownika();
-    if (kod == 0) kod = Systemctl({"daemon-reload"});
-    if (kod == 0) kod = Systemctl({"enable", AnsiToUtf8(NazwaUslugi) + ".service"});
+    if (kod == 0) {
+        krok = "systemctl daemon-reload";
+        kod = Systemctl({"daemon-reload"});
+    }
+    if (kod == 0) {
+        krok = "systemctl enable " + jednostka;
+        kod = Systemctl({"enable", jednostka});
+    }
     if (kod != 0) {
         const int blad = kod < 0 ? errno : kod;
         std::filesystem::remove(sciezka, ec);  // a failed installation leaves no service behind
         Systemctl({"daemon-reload"});
-        TxTools::MsgBox(Ansi("Nie udało się zainstalować usługi, kod błędu: ") + IntToStr(blad), Ansi("Błąd"), MB_BLAD);
+        cofnijRegule();
+        if (!bylUzytkownik && JestUzytkownik()) UsunUzytkownika();
+        BladInstalacji(blad, PowodKroku(krok, kod, blad));
         return false;
     }
     TxTools::MsgBox(Ansi("Zainstalowano usługę: ") + NazwaWyswietlana, "Info", MB_INFO);
+    if (regula == TRegula::BrakLogrotate)
+        TxTools::MsgBox(Ansi("Brak katalogu ") + Utf8ToAnsi(NazwaFolderu(sciezkaReguly)) +
+                            Ansi(" (program logrotate nie jest zainstalowany): logi usługi w /var/log/") +
+                            UzytkownikUslugi + Ansi(" nie będą rotowane"),
+                        Ansi("Uwaga"), MB_UWAGA);
     return true;
 }
 
 bool UsunUsluge(const AnsiString& NazwaUslugi, const AnsiString& NazwaWyswietlana) {
-    const std::string sciezka = SciezkaJednostki(NazwaUslugi);
+    const std::string sciezka = CzyPoprawnaNazwaUslugi(NazwaUslugi) ? ZnajdzJednostke(NazwaUslugi) : std::string();
     std::error_code ec;
-    if (!CzyPoprawnySufiks(NazwaUslugi) || !std::filesystem::exists(sciezka, ec)) {
+    if (sciezka.empty()) {
         TxTools::MsgBox(Ansi("Usługa o podanej nazwie nie istnieje -> kod błędu: 1060"), Ansi("Błąd"), MB_BLAD);
         return false;
     }
     // The service is not stopped: a running one goes on until it stops.
-    Systemctl({"disable", AnsiToUtf8(NazwaUslugi) + ".service"});
+    const std::string jednostka = NazwaPliku(sciezka);
+    Systemctl({"disable", jednostka});
     if (!std::filesystem::remove(sciezka, ec)) {
         const int kod = ec.value();
         if (kod == EACCES || kod == EPERM || kod == EROFS)
@@ -370,6 +474,10 @@ bool UsunUsluge(const AnsiString& NazwaUslugi, const AnsiString& NazwaWyswietlan
         return false;
     }
     Systemctl({"daemon-reload"});
-    TxTools::MsgBox(Ansi("Usunięto usługę: ") + NazwaWyswietlana, "Info", MB_INFO);
+    // The name the unit has: the one asked for may differ in letter case.
+    const AnsiString nazwa = sciezka == SciezkaJednostki(NazwaUslugi)
+                                 ? NazwaWyswietlana
+                                 : Utf8ToAnsi(jednostka.substr(0, jednostka.size() - 8));
+    TxTools::MsgBox(Ansi("Usunięto usługę: ") + nazwa, "Info", MB_INFO);
     return true;
 }

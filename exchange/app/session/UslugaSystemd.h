@@ -15,9 +15,17 @@
 // database's folder). The connections file is handed to it by systemd as a
 // credential, so it stays readable by its owner alone. The installation also
 // puts a logrotate rule for the services' logs into /etc/logrotate.d (once,
-// shared by every service; kept when a service is removed). A service that ends
-// itself for a memory restart (KodWyjsciaRestartuPamieci) or fails is
-// started again after a pause.
+// shared by every service; kept when a service is removed; a system without
+// that folder gets none and is told its logs will not be rotated). A service
+// that ends itself for a memory restart (KodWyjsciaRestartuPamieci) or fails
+// is started again after a pause, but for one whose configuration can never
+// work (KodWyjsciaBleduKonfiguracji): that unit stays failed. An
+// installation that fails undoes what it made (the unit, the rule, the
+// user) and says in a line of its own which step failed.
+//
+// A unit's name is matched without regard to letter case, as a
+// connection's name is: installing refuses a second unit that differs only
+// in case, removing finds the unit however its name is cased.
 
 #include <vector>
 
@@ -37,8 +45,9 @@ AnsiString KatalogGlownySystemu();
 void UstawKatalogGlownySystemu(const AnsiString& Katalog);
 
 // The service's command line for a database: the program, "-nazwa=" with
-// the service suffix, "-BAZA=", "-IDENT=", "-srv" and, with a delay above
-// 0, "-CZEKAJ=".
+// the service suffix, "-BAZA=", "-IDENT=" unless the user is empty (the
+// connection's Uzytkownik= then applies), "-srv" and, with a delay of 0 or
+// more, "-CZEKAJ=" (a negative one leaves the service's default).
 std::vector<AnsiString> LiniaPolecenUslugi(const AnsiString& Program, const AnsiString& Baza, const AnsiString& Ident,
                                            int Czekaj);
 // "FeldgateSrv_" with the database name as the service suffix encodes it.
@@ -51,10 +60,12 @@ extern const char UzytkownikUslugi[];
 
 // What the unit lets the service reach besides its own folders: the folders
 // it may write and the connections file systemd hands it (empty: the file
-// the installing program reads, TKLVPolaczenia::SciezkaPliku).
+// the installing program reads, TKLVPolaczenia::SciezkaPliku) and the
+// folder of a SQLite database, which the unit waits to be mounted.
 struct TDostepUslugi {
     std::vector<AnsiString> FolderyZapisu;
     AnsiString PlikPolaczen;
+    AnsiString FolderBazy;
 };
 // What the next installations write into their units.
 void UstawDostepUslugi(const TDostepUslugi& Dostep);

@@ -35,6 +35,7 @@ protected:
     }
     void TearDown() override {
         TFmKLVWydrukDok::UstawKatalogProgramu("");
+        TFmKLVWydrukDok::UstawKatalogWzorowSklepu("");
         TFmKLVWydrukDok::UstawOkno(nullptr);
         TKLVBazaDanych::DefaultLang = "";
     }
@@ -308,6 +309,43 @@ TEST_F(WyborSzablonu, LanguageFoldersFallBackToTheCommonOne) {
         TKLVBazaDanych::DefaultLang = language;
         EXPECT_EQ(Choose("FV", zbart, true), Docs("Wspolny.rvp"));
     }
+}
+
+// A shop's own templates live in a data folder of their own, which an
+// upgrade or a removal of the program leaves alone: each file there comes
+// before the program's, language folders first, and what the shop did not
+// make is the program's.
+TEST_F(WyborSzablonu, TheShopsOwnTemplatesComeBeforeTheProgramsOwn) {
+    const std::string sklep = Folder / "sklep";
+    TFmKLVWydrukDok::UstawKatalogWzorowSklepu(Utf8ToAnsi(sklep));
+    Definitions("FV;Wspolny;Wspolny\r\n");
+    WriteFile(Docs("Wspolny.rvp"), "x");
+    int zbart = 0;
+    // The shop made nothing yet: the program's.
+    EXPECT_EQ(Choose("FV", zbart, true), Docs("Wspolny.rvp"));
+    // Its own project of a line the program defines.
+    WriteFile(sklep + "/Wspolny.rvp", "x");
+    EXPECT_EQ(Choose("FV", zbart, true), sklep + "/Wspolny.rvp");
+    // Its own definitions, one line naming a project it did not make.
+    WriteFile(sklep + "/DokDruki.def", "FV;Wlasny;Wlasny\r\nFV;Wspolny;Drugi\r\n");
+    WriteFile(sklep + "/Wlasny.rvp", "x");
+    int wybrana = 1;
+    TFmKLVWydrukDok::UstawOkno([&wybrana](TKLVWyborWydruku& w) {
+        w.Format = wybrana;
+        return true;
+    });
+    EXPECT_EQ(Choose("FV", zbart, false), sklep + "/Wspolny.rvp");
+    std::filesystem::remove(sklep + "/Wspolny.rvp");
+    EXPECT_EQ(Choose("FV", zbart, false), Docs("Wspolny.rvp"));
+    wybrana = 0;
+    EXPECT_EQ(Choose("FV", zbart, false), sklep + "/Wlasny.rvp");
+    // The program's language folder comes after all of the shop's.
+    WriteFile(Docs("EN/DokDruki.def"), "FV;Angielski;Angielski\r\n");
+    WriteFile(Docs("EN/Angielski.rvp"), "x");
+    TKLVBazaDanych::DefaultLang = "EN";
+    EXPECT_EQ(Choose("FV", zbart, false), sklep + "/Wlasny.rvp");
+    WriteFile(sklep + "/EN/DokDruki.def", "FV;Angielski;Angielski\r\n");
+    EXPECT_EQ(Choose("FV", zbart, false), Docs("EN/Angielski.rvp"));
 }
 
 TEST_F(WyborSzablonu, ADefinitionFileThatCannotBeReadIs4011AndNoLineIs4012) {

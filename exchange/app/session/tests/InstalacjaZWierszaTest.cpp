@@ -14,6 +14,7 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/tests/AppTestSupport.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
+#include "outside/business/TDmKLVDrukarka.h"
 
 extern char** environ;
 
@@ -73,7 +74,15 @@ protected:
         k.KatLokalnyPotwPdf = FFolder.Plik("pdf");
         ASSERT_TRUE(k.Zapisz(Baza->Wykazy.get()));
         Root = FFolder.Plik("root");
+        // The system installed into has logrotate.
+        std::filesystem::create_directories(Root + "/etc/logrotate.d");
         Jednostka = Root + "/etc/systemd/system/FeldgateSrv_Test.service";
+    }
+    // One more connection of the connections file, to the same database.
+    void DodajPolaczenie(const std::string& Nazwa, const std::string& Reszta = "") {
+        const std::string plik = getenv("KELVORA_POLACZENIA");
+        ZapiszBajty(plik, CzytajBajty(plik) + "\n[" + Nazwa +
+                              "]\nSilnik=sqlite\nPlik=" + OdbcTestEngines::SqliteDatabasePath() + "\n" + Reszta);
     }
     TWynik Feldgate(std::vector<std::string> Argumenty) {
         Argumenty.insert(Argumenty.begin(), FELDGATE_PROGRAM);
@@ -90,6 +99,11 @@ protected:
 
 TEST_F(InstalacjaZWiersza, InstallsAVerifiedUnitThatWritesEveryExchangeFolderAndRemovesIt) {
     const std::string root = "-root=" + Root;
+    // The folder mailed documents are printed into: a printer setting of
+    // the registry store, not of the exchange configuration.
+    TZmiennaSrodowiska rejestr("BRASSEL_REGISTRY_ROOT", FFolder.Plik("rejestr"));
+    std::filesystem::create_directories(FFolder.Plik("pdf-email"));
+    TDmKLVDrukarka::ZapiszKatalogAutoPDF(Utf8ToAnsi(FFolder.Plik("pdf-email")));
     TWynik w = Feldgate({"-instaluj", "-BAZA=Test", "-IDENT=admin", "-CZEKAJ=5", root});
     ASSERT_EQ(w.Status, 0) << w.Bledy << w.Wyjscie;
     EXPECT_EQ(w.Wyjscie, "Zainstalowano us\xC5\x82ug\xC4\x99: FeldgateSrv_Test\n");
@@ -101,7 +115,7 @@ TEST_F(InstalacjaZWiersza, InstallsAVerifiedUnitThatWritesEveryExchangeFolderAnd
     const std::string bazaSqlite = OdbcTestEngines::SqliteDatabasePath();
     for (const std::string& folder :
          {FFolder.Plik("import"), FFolder.Plik("eksport"), FFolder.Plik("archiwum"), FFolder.Plik("stan"),
-          FFolder.Plik("pdf"), bazaSqlite.substr(0, bazaSqlite.rfind('/'))})
+          FFolder.Plik("pdf"), FFolder.Plik("pdf-email"), bazaSqlite.substr(0, bazaSqlite.rfind('/'))})
         EXPECT_NE(unit.find("\nReadWritePaths=-" + folder + "\n"), std::string::npos) << folder << "\n" << unit;
     // The service's user in the root's user database; the unit enabled there.
     const std::string uzytkownicy = "\n" + CzytajBajty(Root + "/etc/passwd");
@@ -157,7 +171,12 @@ TEST_F(InstalacjaZWiersza, AFailureWritesNoUnitAndSaysWhyWithANonZeroStatus) {
          FFolder.Plik("archiwum")},
         {"an unknown connection", {"-instaluj", "-BAZA=Brak", "-IDENT=admin", root}, 1, "Brak"},
         {"an unknown user", {"-instaluj", "-BAZA=Test", "-IDENT=nikt", root}, 1, "nikt"},
-        {"no user named", {"-instaluj", "-BAZA=Test", root}, 2, "-IDENT="},
+        {"no user named, nor one of the connection",
+         {"-instaluj", "-BAZA=Test", root},
+         1,
+         "Brak u\xC5\xBCytkownika bazy handlowej: podaj -IDENT=<u\xC5\xBCytkownik> albo Uzytkownik= w "
+         "po\xC5\x82\xC4\x85"
+         "czeniu \"Test\""},
         {"no connection named", {"-usun", root}, 2, "-BAZA="},
         {"a root for the service", {"-srv", "-BAZA=Test", root}, 2, "-root="},
         {"an unknown option", {"-instaluj", "-BAZA=Test", "-IDENT=admin", "-fast", root}, 2, "unknown option -fast"},
@@ -176,4 +195,95 @@ TEST_F(InstalacjaZWiersza, AFailureWritesNoUnitAndSaysWhyWithANonZeroStatus) {
         EXPECT_EQ(w.Wyjscie, "");
         EXPECT_FALSE(std::filesystem::exists(Jednostka));
     }
+}
+
+// What the command line gives is what the unit gets: a delay of 0 stays
+// (the service would wait 30 seconds without it), a connection's own user
+// stands for -IDENT=, and removal finds the unit whatever the letter case
+// of the name it is given.
+TEST_F(InstalacjaZWiersza, TheUnitKeepsTheDelayTakesTheConnectionsUserAndRemovalIgnoresLetterCase) {
+    const std::string root = "-root=" + Root;
+    DodajPolaczenie("PgFolder", "Uzytkownik=admin\n");
+    TWynik w = Feldgate({"-instaluj", "-BAZA=PgFolder", "-CZEKAJ=0", root});
+    ASSERT_EQ(w.Status, 0) << w.Bledy << w.Wyjscie;
+    const std::string jednostka = Root + "/etc/systemd/system/FeldgateSrv_PgFolder.service";
+    const std::string unit = CzytajBajty(jednostka);
+    EXPECT_NE(unit.find(std::string("\nExecStart=") + FELDGATE_PROGRAM +
+                        " -nazwa=_PgFolder -BAZA=PgFolder -IDENT=admin -srv -CZEKAJ=0\n"),
+              std::string::npos)
+        << unit;
+    // The SQLite database's folder is mounted before the service starts.
+    const std::string bazaSqlite = OdbcTestEngines::SqliteDatabasePath();
+    EXPECT_NE(unit.find("\nRequiresMountsFor=" + bazaSqlite.substr(0, bazaSqlite.rfind('/')) + "\n"), std::string::npos)
+        << unit;
+
+    // The connection's name in other letters is the same connection.
+    w = Feldgate({"-instaluj", "-BAZA=PGFOLDER", "-IDENT=admin", root});
+    EXPECT_EQ(w.Status, 1);
+    EXPECT_EQ(w.Bledy, "The specified service already exists in this database.\n");
+    w = Feldgate({"-usun", "-BAZA=PGFOLDER", root});
+    EXPECT_EQ(w.Status, 0) << w.Bledy;
+    EXPECT_EQ(w.Wyjscie, "Usuni\xC4\x99to us\xC5\x82ug\xC4\x99: FeldgateSrv_PgFolder\n");
+    EXPECT_FALSE(std::filesystem::exists(jednostka));
+}
+
+// A name longer than a service name can carry is refused in one line that
+// names the limit, before anything is written; the longest one within it
+// installs, however many of its characters the unit name escapes.
+TEST_F(InstalacjaZWiersza, AConnectionNameIsCheckedAgainstOneLimitAsGiven) {
+    const std::string root = "-root=" + Root;
+    const std::string najdluzsza(49, '-'), za_dluga(50, '-');
+    DodajPolaczenie(najdluzsza);
+    DodajPolaczenie(za_dluga);
+    TWynik w = Feldgate({"-instaluj", "-BAZA=" + za_dluga, "-IDENT=admin", root});
+    EXPECT_EQ(w.Status, 1);
+    EXPECT_EQ(w.Bledy,
+              "Nazwa po\xC5\x82\xC4\x85"
+              "czenia jest za d\xC5\x82uga na nazw\xC4\x99 us\xC5\x82ugi (najwy\xC5\xBC"
+              "ej 49 znak\xC3\xB3w): " +
+                  za_dluga + "\n");
+    EXPECT_FALSE(std::filesystem::exists(Root + "/etc/systemd/system"));
+    EXPECT_FALSE(std::filesystem::exists(Root + "/etc/logrotate.d/kelvora"));
+    w = Feldgate({"-instaluj", "-BAZA=" + najdluzsza, "-IDENT=admin", root});
+    EXPECT_EQ(w.Status, 0) << w.Bledy;
+    w = Feldgate({"-usun", "-BAZA=" + najdluzsza, root});
+    EXPECT_EQ(w.Status, 0) << w.Bledy;
+}
+
+// An installation that fails at its last step takes back what it made:
+// the unit, the logrotate rule, the service's user; and says which step
+// failed in a line of its own.
+TEST_F(InstalacjaZWiersza, AFailedInstallationUndoesWhatItMade) {
+    if (geteuid() != 0) GTEST_SKIP() << "userdel --root needs root";
+    const std::string bin = FFolder.Plik("bin");
+    std::filesystem::create_directories(bin);
+    ZapiszSkrypt(bin + "/systemctl", "[ \"$2\" = enable ] && exit 1\nexec /usr/bin/systemctl \"$@\"");
+    TZmiennaSrodowiska sciezka("PATH", bin + ":/usr/sbin:/usr/bin:/sbin:/bin");
+    const TWynik w = Feldgate({"-instaluj", "-BAZA=Test", "-IDENT=admin", "-root=" + Root});
+    EXPECT_EQ(w.Status, 1);
+    // Below what systemd-sysusers said of the user it made.
+    const size_t blad = w.Bledy.find("Nie uda");
+    ASSERT_NE(blad, std::string::npos) << w.Bledy;
+    EXPECT_EQ(w.Bledy.substr(blad),
+              "Nie uda\xC5\x82o si\xC4\x99 zainstalowa\xC4\x87 us\xC5\x82ugi, kod b\xC5\x82\xC4\x99"
+              "du: 1\nsystemctl enable FeldgateSrv_Test.service zako\xC5\x84"
+              "czy\xC5\x82 si\xC4\x99 kodem 1\n");
+    EXPECT_FALSE(std::filesystem::exists(Jednostka));
+    EXPECT_FALSE(std::filesystem::exists(Root + "/etc/logrotate.d/kelvora"));
+    EXPECT_EQ(("\n" + CzytajBajty(Root + "/etc/passwd")).find("\nkelvora:"), std::string::npos)
+        << CzytajBajty(Root + "/etc/passwd");
+}
+
+// A system without logrotate: the service is installed and the operator is
+// told its logs will not be rotated.
+TEST_F(InstalacjaZWiersza, WithoutLogrotateTheInstallationSaysLogsWillNotBeRotated) {
+    std::filesystem::remove(Root + "/etc/logrotate.d");
+    const TWynik w = Feldgate({"-instaluj", "-BAZA=Test", "-IDENT=admin", "-root=" + Root});
+    EXPECT_EQ(w.Status, 0) << w.Bledy;
+    EXPECT_EQ(w.Wyjscie, "Zainstalowano us\xC5\x82ug\xC4\x99: FeldgateSrv_Test\n");
+    EXPECT_NE(w.Bledy.find("nie b\xC4\x99"
+                           "d\xC4\x85 rotowane\n"),
+              std::string::npos)
+        << w.Bledy;
+    EXPECT_FALSE(std::filesystem::exists(Root + "/etc/logrotate.d"));
 }

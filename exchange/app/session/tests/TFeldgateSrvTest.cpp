@@ -161,25 +161,29 @@ TEST(TFeldgateSrvLog, AFullDiskLosesTheLineNotTheCaller) {
     EXPECT_NO_THROW(srv.DodajKomunikat("Uruchomiono program", 2, false));
 }
 
-TEST(TFeldgateSrvStart, AnEmptyIdentityDoesNotStartTheService) {
+// Without a connection's name nothing can ever start: one line names the
+// key to set, and the start counts as a configuration error (an empty user
+// is the connection's Uzytkownik= to settle, at the connect).
+TEST(TFeldgateSrvStart, AnEmptyConnectionNameDoesNotStartTheService) {
     TFolderTestu folder;
     TFeldgateSrv srv;
     srv.FolderLogu = folder.Sciezka();
     srv.Sufiks = "_Brak";
-    srv.Baza = "Sklep";
+    srv.Ident = "admin";
     EXPECT_FALSE(srv.ServiceStart());
     const std::string log = CzytajBajty(folder.Plik("Feldgate_Brak.log"));
     const char* kolejno[] = {"|INFO   |----------------------------------------------------------------\n",
                              "|INFO   |Rozpocz\xC4\x99to prac\xC4\x99 us\xC5\x82ugi\n",
-                             "|SEVERE |Brak danych bazy do kt\xC3\xB3rej nale\xC5\xBCy si\xC4\x99 po\xC5\x82\xC4\x85"
-                             "czy\xC4\x87. Prosz\xC4\x99 uruchomi\xC4\x87 program feldgate",
+                             ("|SEVERE |Brak nazwy po\xC5\x82\xC4\x85"
+                              "czenia z baz\xC4\x85: podaj -BAZA=<po\xC5\x82\xC4\x85"
+                              "czenie> w poleceniu us\xC5\x82ugi\n"),
                              "|FINEST |Zako\xC5\x84"
-                             "czono inicjacj\xC4\x99 w\xC4\x85tku importu/eksportu\n",
-                             "|SEVERE |Problem z inicjacj\xC4\x85 us\xC5\x82ugi\n"};
+                             "czono inicjacj\xC4\x99 w\xC4\x85tku importu/eksportu\n"};
     size_t od = 0;
     for (const char* k : kolejno) {
         const size_t p = log.find(k, od);
         ASSERT_NE(p, std::string::npos) << k << "\n" << log;
         od = p;
     }
+    EXPECT_EQ(log.find("Problem z inicjacj"), std::string::npos) << log;
 }

@@ -1,7 +1,9 @@
 // The service's worker started while its database cannot be reached: the
 // connect raises, and the worker waits and tries again as for a connect that
-// failed quietly, until the database is there. On PostgreSQL the server is
-// stopped; on SQLite the database file is not in its place.
+// failed quietly, until the database is there: the server is stopped. (A
+// SQLite file that is not there is no such wait: its unit waits for the
+// file's mount, and the service ends on a missing file as on a wrong
+// setting.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,22 +39,8 @@ protected:
     }
     void TearDown() override { SetClockSource(Poprzedni); }
 
-    void Odetnij() {
-        if (GetParam() == "postgresql") {
-            OdbcTestEngines::StopPostgres();
-            return;
-        }
-        const std::string plik = OdbcTestEngines::SqliteDatabasePath();
-        ASSERT_EQ(std::rename(plik.c_str(), (plik + ".obok").c_str()), 0);
-    }
-    void Przywroc() {
-        if (GetParam() == "postgresql") {
-            OdbcTestEngines::StartPostgres();
-            return;
-        }
-        const std::string plik = OdbcTestEngines::SqliteDatabasePath();
-        ASSERT_EQ(std::rename((plik + ".obok").c_str(), plik.c_str()), 0);
-    }
+    void Odetnij() { OdbcTestEngines::StopPostgres(); }
+    void Przywroc() { OdbcTestEngines::StartPostgres(); }
     int Ile(const std::string& Tekst) {
         std::lock_guard<std::mutex> blokada(FZamek);
         int n = 0;
@@ -110,4 +98,4 @@ TEST_P(UslugaBezBazy, WaitsForADatabaseThatComesAfterTheServiceStarted) {
     EXPECT_TRUE(zakonczony);
 }
 
-INSTANTIATE_TEST_SUITE_P(Silniki, UslugaBezBazy, ::testing::Values("sqlite", "postgresql"));
+INSTANTIATE_TEST_SUITE_P(Silniki, UslugaBezBazy, ::testing::Values("postgresql"));

@@ -118,6 +118,21 @@ TEST_F(UslugaBladKonfiguracji, EachConfigurationThatCanNeverWorkEndsTheServiceWi
         {"an unknown user", Plik("sqlite2.ini", sqlite), "Sklep", "nikt", "Nieznany u\xC5\xBCytkownik bazy: nikt"},
         {"a wrong password", Plik("haslo.ini", WpisPostgres(pg.Port, "zle-haslo")), "Sklep", "admin",
          "password authentication failed"},
+        {"a database the server does not have",
+         Plik("bez_bazy.ini", "[Sklep]\nSilnik=postgresql\nSerwer=127.0.0.1\nPort=" + std::to_string(pg.Port) +
+                                  "\nBaza=nie_ma_takiej\nLogin=" + pg.User + "\nHaslo=" + pg.Password + "\n"),
+         "Sklep", "admin",
+         "nie ma bazy \"nie_ma_takiej\" po\xC5\x82\xC4\x85"
+         "czenia \"Sklep\" (popraw Baza="},
+        {"a SQLite file that is not there",
+         Plik("bez_pliku.ini", "[Sklep]\nSilnik=sqlite\nPlik=" + FFolder.Plik("brak.sqlite") + "\n"), "Sklep", "admin",
+         "nie istnieje: " + FFolder.Plik("brak.sqlite") + " (popraw Plik="},
+        {"no user named, nor one of the connection", Plik("sqlite3.ini", sqlite), "Sklep", "",
+         "podaj -IDENT=<u\xC5\xBCytkownik> albo Uzytkownik= w po\xC5\x82\xC4\x85"
+         "czeniu \"Sklep\""},
+        {"no connection named", Plik("sqlite4.ini", sqlite), "", "admin",
+         "podaj -BAZA=<po\xC5\x82\xC4\x85"
+         "czenie>"},
     };
     for (const TPrzypadek& p : przypadki) {
         SCOPED_TRACE(p.Opis);
@@ -138,7 +153,7 @@ TEST_F(UslugaBladKonfiguracji, EachConfigurationThatCanNeverWorkEndsTheServiceWi
 TEST_F(UslugaBladKonfiguracji, AWrongPasswordKeepsTheDriversTextAndState) {
     const auto& pg = OdbcTestEngines::Postgres();
     Uruchom(Plik("haslo.ini", WpisPostgres(pg.Port, "zle-haslo")), "Sklep", "admin");
-    ASSERT_EQ(Koniec(), KodWyjsciaBleduKonfiguracji) << Log();
+    ASSERT_EQ(Koniec(), KodWyjsciaBleduKonfiguracji) << Log() << CzytajBajty(Bledy());
     const std::string bledy = CzytajBajty(Bledy());
     EXPECT_NE(bledy.find("password authentication failed for user \"" + pg.User + "\""), std::string::npos) << bledy;
     EXPECT_NE(bledy.find("] "), std::string::npos) << bledy;  // "[SQLSTATE] text"
@@ -163,6 +178,10 @@ TEST_F(UslugaBladKonfiguracji, AServerThatIsDownIsWaitedFor) {
     while (Zegar::now() < koniec && Log().find(czekam) == std::string::npos)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_NE(Log().find(czekam), std::string::npos) << Log();
+    // The driver's message of two lines gives two log lines, each with its
+    // date, time and level.
+    EXPECT_NE(Log().find("|Is the server running"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find('\t'), std::string::npos) << Log();
     int status = 0;
     EXPECT_EQ(waitpid(Pid, &status, WNOHANG), 0) << "the service ended: " << CzytajBajty(Bledy());
     ASSERT_EQ(kill(Pid, SIGTERM), 0);

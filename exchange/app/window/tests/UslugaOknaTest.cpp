@@ -61,7 +61,9 @@ TEST_F(UslugaOkna, InstallTakesTheDelayOfTheTabAndRemovalAsksFirst) {
     const struct {
         int Opoznienie;
         std::string Koniec;
-    } przypadki[] = {{0, " -IDENT=admin -srv"}, {60, " -IDENT=admin -srv -CZEKAJ=60"}};
+    } przypadki[] = {// A delay of 0 is written: without it the service would wait 30 seconds.
+                     {0, " -IDENT=admin -srv -CZEKAJ=0"},
+                     {60, " -IDENT=admin -srv -CZEKAJ=60"}};
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.Opoznienie);
         Pytania.clear();
