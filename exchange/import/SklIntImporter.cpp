@@ -36,7 +36,10 @@ AnsiString WKatalogu(const AnsiString& Katalog, const AnsiString& Nazwa) {
 }  // namespace
 
 SklIntImporter::SklIntImporter(TDmKLVWDWykazy* AWykazy, SkIntKLVKonfig* AKonfig, TOnKomunikat AOnKomunikat)
-    : Wykazy(AWykazy), Konfig(AKonfig), OnKomunikat(std::move(AOnKomunikat)) {}
+    : Wykazy(AWykazy),
+      Konfig(AKonfig),
+      OnKomunikat(std::move(AOnKomunikat)),
+      FObserwacje(std::make_unique<TObserwacjePlikow>()) {}
 
 SklIntImporter::~SklIntImporter() = default;
 
@@ -73,6 +76,9 @@ bool SklIntImporter::WykonajImport() {
             return false;
         }
         Loguj(Ansi("Wykryto ") + IntToStr(lista.Count()) + Ansi(" plików do zaimportowania."), plInfo);
+        std::set<std::string> listowane;
+        for (int i = 0; i < lista.Count(); ++i) listowane.insert(SystemPath(lista.Strings(i)));
+        FObserwacje->Zostaw(listowane);
         if (Zatrzymano()) return false;
         if (Konfig->TowaryWBuforze) {
             Wykazy->WczytajZmienioneTowaryDoBufora(false);
@@ -99,7 +105,7 @@ bool SklIntImporter::WezPlik(const AnsiString& Sciezka, TPlikZamowien& Plik) {
     // A file this run fetched itself was written whole before it got its
     // name: it need not settle.
     const double ustalenie = FPobrane.count(NazwaPliku(Sciezka)) ? 0 : Konfig->CzasUstaleniaPlikuZamowien;
-    switch (CzytajPlikZamowien(Sciezka, ustalenie, Konfig->MaksRozmiarPlikuZamowien, Plik)) {
+    switch (CzytajPlikZamowien(Sciezka, ustalenie, Konfig->MaksRozmiarPlikuZamowien, *FObserwacje, Plik)) {
         case TStanPlikuZamowien::Gotowy: return true;
         case TStanPlikuZamowien::Zniknal: return false;
         case TStanPlikuZamowien::Zapisywany:
@@ -121,7 +127,7 @@ bool SklIntImporter::WezPlik(const AnsiString& Sciezka, TPlikZamowien& Plik) {
                       Ansi(" bajtów, więcej niż dopuszczalne ") + IntToStr(Konfig->MaksRozmiarPlikuZamowien) +
                       Ansi(" bajtów; plik nie zostanie zaimportowany"),
                   plSevere);
-            OdlozBlednyPlik(Sciezka);
+            OdlozBlednyPlik(Sciezka, Plik.Stan);
             return false;
     }
     return false;
@@ -132,7 +138,7 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
     if (!WezPlik(Sciezka, plik)) return;
     try {
         Loguj(Ansi("Rozpoczynam import pliku: ") + Sciezka, plInfo);
-        Import.UstalPochodzenie(NazwaPliku(Sciezka), plik.Skrot);
+        Import.UstalPochodzenie(NazwaPliku(Sciezka), plik.Skrot, plik.SkrotDawny);
         bool odrzucone = false;
         const bool poprawny = Import.ImportujBajty(std::move(plik.Bajty), odrzucone);
         if (!poprawny) Import.ZapomnijPochodzenie();
@@ -144,7 +150,7 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
             return;
         }
         if (!poprawny) {
-            OdlozBlednyPlik(Sciezka);
+            OdlozBlednyPlik(Sciezka, plik.Stan);
             return;
         }
         if (odrzucone && !ZapiszPlikOdrzuconych(Import, Sciezka)) {
@@ -155,6 +161,7 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         // Recorded once the file is gone: a kill before would leave the file
         // to be read again as a delivery of its own.
         if (!FileExists(Sciezka) || DeleteFile(Sciezka)) Import.ZakonczPochodzenie();
+        FObserwacje->Zapomnij(SystemPath(Sciezka));
         Import.ZapomnijPochodzenie();
         FZgloszone.erase(Sciezka);
         Loguj(Ansi("Zakończono import pliku: ") + Sciezka, plInfo);
@@ -223,7 +230,16 @@ bool SklIntImporter::ZapiszPlikOdrzuconych(XmlImport& Import, const AnsiString& 
     return false;
 }
 
-void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka) {
+void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka, const TStanPliku& AStan) {
+    // Grown or rewritten since it was read: the uploader came back, and its
+    // further bytes must land in the order file, not in a reject file.
+    TStanPliku teraz;
+    if (StanPliku(Sciezka, teraz) && !(teraz == AStan)) {
+        FObserwacje->Zapomnij(SystemPath(Sciezka));
+        Loguj(Ansi("Plik ") + Sciezka + Ansi(" jest jeszcze zapisywany, zostanie zaimportowany w następnym przebiegu"),
+              plInfo);
+        return;
+    }
     const AnsiString katalog = Trim(Konfig->KatImportu);
     const TNazwyBledow nazwy(NazwaPliku(Sciezka));
     // An older file of the reject name must not keep this one in the import
@@ -241,6 +257,7 @@ void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka) {
         Loguj(Ansi("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ") + cel, plSevere);
         if (RenameFile(Sciezka, cel)) {
             FZgloszone.erase(Sciezka);
+            FObserwacje->Zapomnij(SystemPath(Sciezka));
             return;
         }
         if (errno == ENAMETOOLONG || errno == EEXIST) continue;

@@ -279,9 +279,13 @@ public:
     struct TPochodzeniePliku {
         AnsiString NazwaPliku;
         AnsiString Skrot;
+        // The same file's digest in the form of earlier versions (with the
+        // folder's path in it): only looked for, never written.
+        AnsiString SkrotDawny;
     };
     TPochodzeniePliku PlikZrodlowy;
-    void UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString& SkrotPliku);
+    void UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString& SkrotPliku,
+                          const AnsiString& SkrotDawny = AnsiString());
     void ZakonczPochodzenie();
     void ZapomnijPochodzenie();
     // Inside the order's transaction: the order came from PlikZrodlowy.

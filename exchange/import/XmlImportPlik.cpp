@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "exchange/app/KLVTekstWyjatku.h"
 #include "exchange/app/KonwersjaZnakow.h"
@@ -48,13 +49,48 @@ bool TylkoZnacznikiPoboczne(const AnsiString& Reszta) {
     }
 }
 
+// An order or a list of orders where the file's format has no place for it
+// (in an element the format does not know, in another order's field, in the
+// transmission's identity) would be read by nobody: the file would count as
+// imported with the order stored nowhere. The first such element, with the
+// element it stands in; none: an empty text. Walked with a stack of its
+// own: the depth is the shop's.
+AnsiString ZamowieniePozaMiejscem(const TQXmlNode& Dane) {
+    struct TWpis {
+        const TQXmlNode* Wezel;
+        const TQXmlNode* Rodzic;
+        int Glebokosc;  // 1: a child of the top-level element
+    };
+    std::vector<TWpis> stos;
+    for (int i = Dane.getCount() - 1; i >= 0; --i) stos.push_back({&Dane.getNode(i), &Dane, 1});
+    while (!stos.empty()) {
+        const TWpis w = stos.back();
+        stos.pop_back();
+        const AnsiString& nazwa = w.Wezel->getName();
+        const bool lista = nazwa == "dokumenty_zamowien";
+        const bool zamowienie = nazwa == "dokument_zamowienia";
+        const bool naMiejscu = (lista && w.Glebokosc == 1) ||
+                               (zamowienie && w.Glebokosc == 2 && w.Rodzic->getName() == "dokumenty_zamowien");
+        if ((lista || zamowienie) && !naMiejscu) return nazwa + Ansi(" w elemencie ") + w.Rodzic->getName();
+        for (int i = w.Wezel->getCount() - 1; i >= 0; --i)
+            stos.push_back({&w.Wezel->getNode(i), w.Wezel, w.Glebokosc + 1});
+    }
+    return AnsiString();
+}
+
 // A file is read whole or not at all: its one top-level element must hold
-// the list of orders.
+// the list of orders, and no order may stand where it would not be read.
 void SprawdzBudowePliku(const TQXmlNode& Dane, const AnsiString& Reszta) {
     if (!TylkoZnacznikiPoboczne(Reszta)) throw EConvertError(Ansi("po pierwszym elemencie pliku są dalsze dane"));
-    for (int i = 0; i < Dane.getCount(); ++i)
-        if (Dane.getNode(i).getName() == "dokumenty_zamowien") return;
-    throw EConvertError(Ansi("brak elementu dokumenty_zamowien w elemencie ") + Dane.getName());
+    bool jestLista = false;
+    for (int i = 0; i < Dane.getCount() && !jestLista; ++i)
+        jestLista = Dane.getNode(i).getName() == "dokumenty_zamowien";
+    if (!jestLista) throw EConvertError(Ansi("brak elementu dokumenty_zamowien w elemencie ") + Dane.getName());
+    const AnsiString poza = ZamowieniePozaMiejscem(Dane);
+    if (!poza.empty())
+        throw EConvertError(Ansi("element ") + poza +
+                            Ansi(" stoi poza miejscem, które format pliku przewiduje dla "
+                                 "zamówień; takie zamówienie nie zostałoby zaimportowane"));
 }
 
 }  // namespace

@@ -245,6 +245,40 @@ const std::vector<TPrzypadek>& Przypadki() {
          Przeniesiony, ""},
         {"no list of orders", [] { return std::string("<dane><transmisja_id>T1</transmisja_id></dane>"); },
          Przeniesiony, ""},
+        // An order where the format has no place for it would be stored
+        // nowhere while the file counted as imported.
+        {"a list of orders inside an element the format does not know",
+         [] {
+             std::string p = Jedno({});
+             return p.insert(p.find("<dokumenty_zamowien>"),
+                             "<uwagi><dokumenty_zamowien>" + Zamowienie(502) + "</dokumenty_zamowien></uwagi>");
+         },
+         Przeniesiony, "element dokumenty_zamowien w elemencie uwagi stoi poza miejscem"},
+        {"an order nested in another order's field",
+         [] {
+             return Jedno({{"opis_zamowienia", Zamowienie(502)}});
+         },
+         Przeniesiony, "element dokument_zamowienia w elemencie opis_zamowienia stoi poza miejscem"},
+        {"an order in the transmission's identity",
+         [] {
+             std::string p = Jedno({});
+             return p.insert(p.find("<dokumenty_zamowien>"),
+                             "<transmisja_id>T1" + Zamowienie(502) + "</transmisja_id>");
+         },
+         Przeniesiony, "element dokument_zamowienia w elemencie transmisja_id stoi poza miejscem"},
+        {"an order straight in dane",
+         [] {
+             std::string p = Jedno({});
+             return p.insert(p.find("<dokumenty_zamowien>"), Zamowienie(502));
+         },
+         Przeniesiony, "element dokument_zamowienia w elemencie dane stoi poza miejscem"},
+        {"a list of orders inside the list",
+         [] {
+             std::string p = Jedno({});
+             return p.insert(p.find("</dokumenty_zamowien>"),
+                             "<dokumenty_zamowien>" + Zamowienie(502) + "</dokumenty_zamowien>");
+         },
+         Przeniesiony, "element dokumenty_zamowien w elemencie dokumenty_zamowien stoi poza miejscem"},
         {"100,000 nested elements",
          [] {
              std::string zagniezdzone;
@@ -328,6 +362,8 @@ TEST_P(ImportBlednychPlikow, EachFaultyFileGetsItsFindingsAndTheNextFileIsStillI
                 EXPECT_EQ(Czytaj("err_imp_dok_0001_a.xml"), p.Plik());
                 EXPECT_TRUE(Zalogowano("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ", 0))
                     << CalyLog();
+                if (*p.Znalezisko) EXPECT_TRUE(Zalogowano(p.Znalezisko, 0)) << CalyLog();
+                EXPECT_EQ(DokId(502), -1);
                 break;
             case Zapisane: {
                 ASSERT_GT(dok, 0) << CalyLog();
