@@ -109,21 +109,21 @@ bool SklIntImporter::WezPlik(const AnsiString& Sciezka, TPlikZamowien& Plik) {
         case TStanPlikuZamowien::Gotowy: return true;
         case TStanPlikuZamowien::Zniknal: return false;
         case TStanPlikuZamowien::Zapisywany:
-            Loguj(Ansi("Plik ") + Sciezka +
+            Loguj(Ansi("Plik ") + NazwaDoLogu(Sciezka) +
                       Ansi(" jest jeszcze zapisywany, zostanie zaimportowany w następnym przebiegu"),
                   plInfo);
             return false;
         case TStanPlikuZamowien::Dowiazanie:
-            ZglosRaz(Sciezka, Ansi("UWAGA: Plik zamówień ") + Sciezka +
+            ZglosRaz(Sciezka, Ansi("UWAGA: Plik zamówień ") + NazwaDoLogu(Sciezka) +
                                   Ansi(" jest dowiązaniem symbolicznym; nie zostanie odczytany ani usunięty"));
             return false;
         case TStanPlikuZamowien::Niedostepny:
             ZglosRaz(Sciezka,
-                     Ansi("UWAGA: Nie można odczytać pliku zamówień ") + Sciezka + ": " +
+                     Ansi("UWAGA: Nie można odczytać pliku zamówień ") + NazwaDoLogu(Sciezka) + ": " +
                          (Plik.Blad == EINVAL ? Ansi("to nie jest zwykły plik") : AnsiString(strerror(Plik.Blad))));
             return false;
         case TStanPlikuZamowien::ZaDuzy:
-            Loguj(Ansi("Plik zamówień ") + Sciezka + " ma " + IntToStr(Plik.Rozmiar) +
+            Loguj(Ansi("Plik zamówień ") + NazwaDoLogu(Sciezka) + " ma " + IntToStr(Plik.Rozmiar) +
                       Ansi(" bajtów, więcej niż dopuszczalne ") + IntToStr(Konfig->MaksRozmiarPlikuZamowien) +
                       Ansi(" bajtów; plik nie zostanie zaimportowany"),
                   plSevere);
@@ -137,16 +137,16 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
     TPlikZamowien plik;
     if (!WezPlik(Sciezka, plik)) return;
     try {
-        Loguj(Ansi("Rozpoczynam import pliku: ") + Sciezka, plInfo);
+        Loguj(Ansi("Rozpoczynam import pliku: ") + NazwaDoLogu(Sciezka), plInfo);
         Import.UstalPochodzenie(NazwaPliku(Sciezka), plik.Skrot, plik.SkrotDawny);
         bool odrzucone = false;
         const bool poprawny = Import.ImportujBajty(std::move(plik.Bajty), odrzucone);
         if (!poprawny) Import.ZapomnijPochodzenie();
         if (!poprawny && WiekNiekompletnegoPliku() > 0 && plik.Wiek < WiekNiekompletnegoPliku()) {
             // Empty or cut short, and young: the uploader may not be done.
-            Loguj(
-                Ansi("Plik ") + Sciezka + Ansi(" jest pusty albo niepełny; poczekam na resztę do następnego przebiegu"),
-                plWarning);
+            Loguj(Ansi("Plik ") + NazwaDoLogu(Sciezka) +
+                      Ansi(" jest pusty albo niepełny; poczekam na resztę do następnego przebiegu"),
+                  plWarning);
             return;
         }
         if (!poprawny) {
@@ -164,7 +164,7 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         FObserwacje->Zapomnij(SystemPath(Sciezka));
         Import.ZapomnijPochodzenie();
         FZgloszone.erase(Sciezka);
-        Loguj(Ansi("Zakończono import pliku: ") + Sciezka, plInfo);
+        Loguj(Ansi("Zakończono import pliku: ") + NazwaDoLogu(Sciezka), plInfo);
     } catch (const Exception& e) {
         Import.ZapomnijPochodzenie();
         LogujWyjatek(&e, Ansi("Problem z importem dokumentu z pliku "));
@@ -210,23 +210,25 @@ bool SklIntImporter::ZapiszPlikOdrzuconych(XmlImport& Import, const AnsiString& 
             }
         }
         if (zapisany) {
-            Loguj(Ansi("Zapisano plik odrzuconych dokumentów zamówień: ") + sciezkaBledow, plWarning);
+            Loguj(Ansi("Zapisano plik odrzuconych dokumentów zamówień: ") + NazwaDoLogu(sciezkaBledow), plWarning);
             return true;
         }
         bledy.Discard();
         errno = blad;
         if (blad == ELOOP || blad == ENAMETOOLONG || blad == EISDIR) {
-            Loguj(Ansi("UWAGA: Pominięto nazwę ") + sciezkaBledow + ": " + PowodNiezapisania(sciezkaBledow), plWarning);
+            Loguj(
+                Ansi("UWAGA: Pominięto nazwę ") + NazwaDoLogu(sciezkaBledow) + ": " + PowodNiezapisania(sciezkaBledow),
+                plWarning);
             continue;
         }
         ZglosRaz(Sciezka, Ansi("UWAGA: Nie można zapisać pliku odrzuconych dokumentów zamówień ") +
-                              NazwaPliku(sciezkaBledow) + Ansi(" w katalogu ") + katalog + ": " +
-                              PowodNiezapisania(sciezkaBledow) + Ansi("; plik zamówień ") + NazwaPliku(Sciezka) +
-                              Ansi(" zostaje do następnego przebiegu"));
+                              NazwaDoLogu(NazwaPliku(sciezkaBledow)) + Ansi(" w katalogu ") + katalog + ": " +
+                              PowodNiezapisania(sciezkaBledow) + Ansi("; plik zamówień ") +
+                              NazwaDoLogu(NazwaPliku(Sciezka)) + Ansi(" zostaje do następnego przebiegu"));
         return false;
     }
-    ZglosRaz(Sciezka, Ansi("UWAGA: Brak wolnej nazwy pliku odrzuconych dokumentów zamówień dla ") + Sciezka +
-                          Ansi("; plik zamówień zostaje do następnego przebiegu"));
+    ZglosRaz(Sciezka, Ansi("UWAGA: Brak wolnej nazwy pliku odrzuconych dokumentów zamówień dla ") +
+                          NazwaDoLogu(Sciezka) + Ansi("; plik zamówień zostaje do następnego przebiegu"));
     return false;
 }
 
@@ -236,7 +238,8 @@ void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka, const TStanPliku
     TStanPliku teraz;
     if (StanPliku(Sciezka, teraz) && !(teraz == AStan)) {
         FObserwacje->Zapomnij(SystemPath(Sciezka));
-        Loguj(Ansi("Plik ") + Sciezka + Ansi(" jest jeszcze zapisywany, zostanie zaimportowany w następnym przebiegu"),
+        Loguj(Ansi("Plik ") + NazwaDoLogu(Sciezka) +
+                  Ansi(" jest jeszcze zapisywany, zostanie zaimportowany w następnym przebiegu"),
               plInfo);
         return;
     }
@@ -250,27 +253,27 @@ void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka, const TStanPliku
     for (int n = 0; n < TNazwyBledow::Najwiecej; ++n) {
         const AnsiString cel = WKatalogu(katalog, nazwy.Nazwa(n));
         if (IsSymbolicLink(cel)) {
-            Loguj(Ansi("UWAGA: Pominięto nazwę ") + cel + ": " + PowodNiezapisania(cel), plWarning);
+            Loguj(Ansi("UWAGA: Pominięto nazwę ") + NazwaDoLogu(cel) + ": " + PowodNiezapisania(cel), plWarning);
             continue;
         }
         if (FileExists(cel)) continue;
-        Loguj(Ansi("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ") + cel, plSevere);
+        Loguj(Ansi("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ") + NazwaDoLogu(cel), plSevere);
         if (RenameFile(Sciezka, cel)) {
             FZgloszone.erase(Sciezka);
             FObserwacje->Zapomnij(SystemPath(Sciezka));
             return;
         }
         if (errno == ENAMETOOLONG || errno == EEXIST) continue;
-        ZglosRaz(Sciezka, Ansi("UWAGA: Nie udało się przenieść pliku ") + Sciezka + " do " + cel + ": " +
-                              AnsiString(strerror(errno)));
+        ZglosRaz(Sciezka, Ansi("UWAGA: Nie udało się przenieść pliku ") + NazwaDoLogu(Sciezka) + " do " +
+                              NazwaDoLogu(cel) + ": " + AnsiString(strerror(errno)));
         return;
     }
-    ZglosRaz(Sciezka, Ansi("UWAGA: Brak wolnej nazwy dla błędnego pliku ") + Sciezka);
+    ZglosRaz(Sciezka, Ansi("UWAGA: Brak wolnej nazwy dla błędnego pliku ") + NazwaDoLogu(Sciezka));
 }
 
 void SklIntImporter::KopiujDoArchiwum(const AnsiString& Sciezka) {
-    const AnsiString tekst =
-        Ansi("Problem z kopiowaniem pliku importu: ") + Sciezka + " do katalogu archiwum: " + Konfig->KatArchiwum;
+    const AnsiString tekst = Ansi("Problem z kopiowaniem pliku importu: ") + NazwaDoLogu(Sciezka) +
+                             " do katalogu archiwum: " + Konfig->KatArchiwum;
     try {
         // Without an archive folder the copy would land at the top of the
         // file system; it is not made.
@@ -278,12 +281,13 @@ void SklIntImporter::KopiujDoArchiwum(const AnsiString& Sciezka) {
             Loguj("UWAGA: " + tekst, plSevere);
             return;
         }
-        const AnsiString cel = WKatalogu(Konfig->KatArchiwum, NazwaPliku(Sciezka) + "_arch");
+        // Cut as a reject name is where "_arch" would make it too long.
+        const AnsiString cel = WKatalogu(Konfig->KatArchiwum, NazwaArchiwalna(NazwaPliku(Sciezka)));
         if (!CopyFileReplacing(Sciezka, cel, LinkiWFolderzeWymiany)) {
             Loguj("UWAGA: " + tekst + " (" + PowodNiezapisania(cel) + ")", plSevere);
             return;
         }
-        Loguj(Ansi("Skopiowano plik importu: ") + Sciezka + " do katalogu archiwum.", plInfo);
+        Loguj(Ansi("Skopiowano plik importu: ") + NazwaDoLogu(Sciezka) + " do katalogu archiwum.", plInfo);
     } catch (const Exception& e) {
         LogujWyjatek(&e, tekst);
     } catch (...) {
@@ -330,12 +334,12 @@ bool SklIntImporter::RozpakujPliki(TStrings* Lista) {
         const AnsiString zip = Lista->Strings(i);
         AnsiString blad;
         if (!RozpakujPlik7z(Konfig->ZipDir, zip, AnsiString(), blad)) {
-            Loguj(Ansi("Problem z rozpakowaniem pliku importu: ") + zip + ". " + blad, plSevere);
+            Loguj(Ansi("Problem z rozpakowaniem pliku importu: ") + NazwaDoLogu(zip) + ". " + blad, plSevere);
             return false;
         }
         if (Konfig->KopiaDoArchiwum) KopiujDoArchiwum(zip);
         DeleteFile(zip);
-        Loguj(Ansi("Rozpakowano i usunieto plik: ") + zip, plInfo);
+        Loguj(Ansi("Rozpakowano i usunieto plik: ") + NazwaDoLogu(zip), plInfo);
     }
     return true;
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <filesystem>
+
 #include "exchange/import/tests/ImportTestSupport.h"
 
 using namespace import_test;
@@ -396,6 +398,36 @@ TEST_P(ImportBlednychPlikow, AnOlderRejectFileNeverKeepsAFileInTheImportFolder) 
     const std::string bledy = Czytaj("err_imp_dok_0001_c.xml");
     EXPECT_EQ(bledy.find('x'), bledy.find("xml"));
     EXPECT_TRUE(XmllintPrzyjmuje("err_imp_dok_0001_c.xml")) << bledy;
+}
+
+// Names the shop's side may give: a line end or an escape in the name
+// cannot split its log lines or write lines of its own, and a name near the
+// file system's limit gets its archive copy under a name cut to fit, as its
+// reject file does.
+TEST_P(ImportBlednychPlikow, NamesWithControlCharactersOrNearTheLimitAreLoggedOnOneLineAndArchived) {
+    const std::string sterujace = "a\n2026-12-24 23:00:00|SEVERE |podrobiona linia\x1b[2J";
+    const std::string dluga(253 - std::string("imp_dok_0001_.xml").size(), 'd');
+    ASSERT_EQ(("imp_dok_0001_" + dluga + ".xml").size(), 253u);
+    Polozt(sterujace, Plik({Zamowienie(801)}));
+    Polozt(dluga, Plik({Zamowienie(802)}));
+    Uruchom();
+    EXPECT_GT(DokId(801), 0) << CalyLog();
+    EXPECT_GT(DokId(802), 0) << CalyLog();
+    for (const auto& l : Log) {
+        EXPECT_EQ(l.Tekst.find_first_of("\n\x1b"), std::string::npos) << l.Tekst;
+        EXPECT_EQ(l.Tekst.rfind("2026-12-24", 0), std::string::npos) << l.Tekst;
+    }
+    EXPECT_TRUE(Zalogowano("imp_dok_0001_a\\x0A2026-12-24 23:00:00|SEVERE |podrobiona linia\\x1B[2J.xml")) << CalyLog();
+    EXPECT_EQ(Czytaj("arch/imp_dok_0001_" + sterujace + ".xml_arch"), Plik({Zamowienie(801)}));
+    std::vector<std::string> archiwum;
+    for (const auto& wpis : std::filesystem::directory_iterator(FFolder.Plik("arch")))
+        if (wpis.path().filename().string().rfind("imp_dok_0001_dd", 0) == 0)
+            archiwum.push_back(wpis.path().filename().string());
+    ASSERT_EQ(archiwum.size(), 1u) << CalyLog();
+    EXPECT_LE(archiwum[0].size(), 200u);
+    EXPECT_EQ(archiwum[0].substr(archiwum[0].size() - 9), ".xml_arch");
+    EXPECT_EQ(Czytaj("arch/" + archiwum[0]), Plik({Zamowienie(802)}));
+    EXPECT_FALSE(Zalogowano("Problem z kopiowaniem pliku importu")) << CalyLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, ImportBlednychPlikow, ::testing::Values("sqlite", "postgresql"));

@@ -31,6 +31,7 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/session/tests/UslugaTestSupport.h"
 #include "exchange/import/tests/ImportTestSupport.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 
 extern char** environ;
 
@@ -431,6 +432,68 @@ TEST_P(ZabijanieUslugi, OnAFullFileSystemTheFilesWaitAndAreFinishedWhenSpaceRetu
     ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
     Zakoncz(FUslugi.back());
     SprawdzKoniec(true);
+}
+
+// The database server takes no writes for a while (a standby after a
+// failover, default_transaction_read_only set) while orders wait: no order is
+// refused to the shop, no file is deleted, and once the server takes writes
+// again every order is imported once.
+TEST_P(ZabijanieUslugi, WhileTheServerIsReadOnlyTheFilesWaitAndAreImportedOnceWhenItWritesAgain) {
+    if (GetParam() != "postgresql") GTEST_SKIP() << "a read-only server is PostgreSQL's";
+    Konfiguruj();
+    // This fixture's own connection keeps writing.
+    OdbcTestEngines::Exec("postgresql", "set default_transaction_read_only = off");
+    OdbcTestEngines::Exec("postgresql", "alter system set default_transaction_read_only = on");
+    OdbcTestEngines::Exec("postgresql", "select pg_reload_conf()");
+    PolozPliki(true);
+    TUsluga& u = Uruchom("Test");
+    // Three runs that met the read-only server.
+    const std::string odmowa = "read-only transaction";
+    const auto straz = Zegar::now() + std::chrono::seconds(120);
+    while (Wystapienia(CzytajBajty(u.Log), odmowa) < 3 && Zegar::now() < straz)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string log = CzytajBajty(u.Log);
+    EXPECT_GE(Wystapienia(log, odmowa), 3) << log;
+    EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49"), 0);
+    EXPECT_EQ(PlikiCzekajace(), Pliki);
+    EXPECT_EQ(OdrzutyWFolderze(), "");
+    EXPECT_EQ(log.find("nie przyjęła zapisu"), std::string::npos) << log;
+    OdbcTestEngines::Exec("postgresql", "alter system reset default_transaction_read_only");
+    OdbcTestEngines::Exec("postgresql", "select pg_reload_conf()");
+    ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
+    Zakoncz(u);
+    EXPECT_EQ(Logi().find("nie przyjęła zapisu"), std::string::npos);
+    SprawdzKoniec(true);
+}
+
+// The file server's clock an hour behind or ahead of the service's (the
+// files' times set so): every file is imported once, and none at the run
+// that first saw it.
+TEST_P(ZabijanieUslugi, FileTimesAnHourOffAreImportedOnceAndNoneEarly) {
+    Konfiguruj();
+    PolozPliki(false);
+    for (int p = 0; p < Pliki; ++p) {
+        const std::string sciezka = FImport + "/" + NazwaPliku(p);
+        const std::string polecenie =
+            std::string("touch -d '") + (p % 2 ? "+1 hour" : "-1 hour") + "' '" + sciezka + "'";
+        ASSERT_EQ(std::system(polecenie.c_str()), 0) << polecenie;
+    }
+    TUsluga& u = Uruchom("Test");
+    ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
+    Zakoncz(u);
+    SprawdzKoniec(false);
+    const std::string log = CzytajBajty(u.Log);
+    for (int p = 0; p < Pliki; ++p) {
+        const std::string nazwa = NazwaPliku(p);
+        const size_t czeka = log.find(nazwa + " jest jeszcze zapisywany");
+        std::smatch import;
+        ASSERT_TRUE(std::regex_search(log, import,
+                                      std::regex("Rozpoczynam import pliku: [^\\n]*/" +
+                                                 std::regex_replace(nazwa, std::regex("\\."), "\\.") + "\\n")))
+            << nazwa;
+        EXPECT_NE(czeka, std::string::npos) << nazwa << " taken at its first look\n" << log;
+        EXPECT_LT(czeka, static_cast<size_t>(import.position(0))) << nazwa;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, ZabijanieUslugi, ::testing::Values("sqlite", "postgresql"));
