@@ -150,6 +150,13 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
             return;
         }
         if (!poprawny) {
+            // The reason, the file's size and how long it stood unchanged:
+            // enough to tell a stalled upload from a file that is wrong.
+            Loguj(Ansi("Plik ") + NazwaDoLogu(Sciezka) + " (" + IntToStr(plik.Rozmiar) +
+                      Ansi(" bajtów, bez zmian od ") + IntToStr(static_cast<long long>(plik.Wiek)) + " s): " +
+                      NazwaDoLogu(Import.PrzyczynaBleduPliku.empty() ? Ansi("plik nie jest plikiem zamówień")
+                                                                     : Import.PrzyczynaBleduPliku),
+                  plSevere);
             OdlozBlednyPlik(Sciezka, plik.Stan);
             return;
         }

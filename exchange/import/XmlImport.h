@@ -167,6 +167,9 @@ public:
     bool OdrzucBledneBajty(TQXmlNode& Zamowienie);
     bool SprawdzZnacznikDane(const AnsiString& Tekst);
     bool ImportujDokumenty(TQXmlNode Dane);
+    // Why the last file ImportujTekst read is no order file (empty when it
+    // was one): for the log line of the file set aside.
+    AnsiString PrzyczynaBleduPliku;
     // The reject file; false, writing nothing, without a refused order. A
     // write that fails raises, with the system's error in
     // BladZapisuOdrzuconych.

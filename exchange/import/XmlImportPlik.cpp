@@ -283,9 +283,26 @@ bool XmlImport::ImportujPlik(TMFile* Plik, bool& AOdrzucone) {
     return ImportujBajty(std::move(bajty), AOdrzucone);
 }
 
+namespace {
+
+// Where a text cut short ends: its last tag, as far as it got.
+AnsiString OstatniZnacznik(const AnsiString& Tekst) {
+    const size_t poczatek = Tekst.rfind('<');
+    if (poczatek == AnsiString::npos) return AnsiString();
+    const size_t koniec = Tekst.find('>', poczatek);
+    AnsiString znacznik =
+        Tekst.substr(poczatek, koniec == AnsiString::npos ? 60 : std::min<size_t>(koniec - poczatek + 1, 60));
+    for (char& znak : znacznik)
+        if (static_cast<unsigned char>(znak) < 0x20 || znak == 0x7F) znak = ' ';
+    return znacznik;
+}
+
+}  // namespace
+
 bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
     Odrzucone.Clear();
     AOdrzucone = false;
+    PrzyczynaBleduPliku.clear();
     // A UTF-16 file is in none of the exchange files' code sets; read byte
     // by byte (its zero bytes end lines) it would look like an order file
     // and store its letters as control characters.
@@ -293,6 +310,7 @@ bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
         Loguj(Ansi("Plik importu jest zapisany w UTF-16, a nie w kodowaniu ustawionym w konfiguracji, odrzucam taki "
                    "plik."),
               plSevere);
+        PrzyczynaBleduPliku = Ansi("plik zapisany w UTF-16");
         return false;
     }
     AnsiString tekst = std::move(Tekst);
@@ -301,9 +319,15 @@ bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
     // shop's uploader leaves before it writes, never something done.
     if (std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
         Loguj(Ansi("Plik importu jest pusty, odrzucam taki plik."), plSevere);
+        PrzyczynaBleduPliku = Ansi("plik pusty");
         return false;
     }
-    if (!SprawdzZnacznikDane(tekst)) return false;
+    if (!SprawdzZnacznikDane(tekst)) {
+        const AnsiString ostatni = OstatniZnacznik(tekst);
+        PrzyczynaBleduPliku = Ansi("plik niekompletny: tekst XML kończy się bez znacznika </dane>") +
+                              (ostatni.empty() ? AnsiString() : Ansi(", ostatni znacznik: ") + ostatni);
+        return false;
+    }
     // The text is parsed as it stands: declarations, comments and
     // processing instructions are the parser's, and references are decoded
     // in the values only (see the header).
@@ -313,9 +337,11 @@ bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
         SprawdzBudowePliku(dane, tekst);
     } catch (const Exception& e) {
         LogujWyjatek(&e, Ansi("Nie udało się parsowanie pliku xml "));
+        PrzyczynaBleduPliku = e.GetAnsiMessage();
         return false;
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("Nie udało się parsowanie pliku xml, plik zostaje pominięty."));
+        PrzyczynaBleduPliku = Ansi("plik nie jest poprawnym plikiem XML");
         return false;
     }
     ImportujDokumenty(std::move(dane));

@@ -99,10 +99,13 @@ TEST_P(NiepelnyPlik, OnlyAnOldEmptyOrCutFileIsSetAsideWithItsReason) {
         const char* Przypadek;
         std::string Bajty;
         const char* Powod;
+        const char* Przyczyna;  // in the line of the file set aside
     } przypadki[] = {
-        {"no bytes", "", "Plik importu jest pusty"},
-        {"blanks", " \r\n\t\r\n", "Plik importu jest pusty"},
-        {"cut short", Plik({Zamowienie(3201)}).substr(0, 200), "Brak znacznika </dane>"},
+        {"no bytes", "", "Plik importu jest pusty", "(0 bajtów, bez zmian od 61 s): plik pusty"},
+        {"blanks", " \r\n\t\r\n", "Plik importu jest pusty", "(6 bajtów, bez zmian od 61 s): plik pusty"},
+        {"cut short", Plik({Zamowienie(3201)}).substr(0, 200), "Brak znacznika </dane>",
+         "(200 bajtów, bez zmian od 61 s): plik niekompletny: tekst XML kończy się bez znacznika </dane>, ostatni "
+         "znacznik: <"},
     };
     for (const auto& p : przypadki) {
         Polozt("u", p.Bajty);
@@ -111,6 +114,7 @@ TEST_P(NiepelnyPlik, OnlyAnOldEmptyOrCutFileIsSetAsideWithItsReason) {
         EXPECT_TRUE(Jest(NazwaPliku)) << p.Przypadek;
         UruchomPo(3);
         EXPECT_TRUE(Zalogowano(p.Powod)) << p.Przypadek << CalyLog();
+        EXPECT_TRUE(Zalogowano(p.Przyczyna, 0)) << p.Przypadek << CalyLog();
         EXPECT_FALSE(Jest(NazwaPliku)) << p.Przypadek;
         EXPECT_EQ(Czytaj("err_" + NazwaPliku), p.Bajty) << p.Przypadek;
         unlink(FFolder.Plik("err_" + NazwaPliku).c_str());
@@ -161,13 +165,16 @@ TEST_P(NiepelnyPlik, ACutFileThatGrowsAgainWhileItIsReadIsNotSetAside) {
     // Again, and this time the uploader writes the rest as the run finds
     // the file cut short.
     Polozt("u", tresc.substr(0, polowa));
-    Importer = std::make_unique<SklIntImporter>(Baza->Wykazy.get(), &Konfig, Zapisuj([&](const AnsiString& Tekst) {
-                                                    if (Tekst.find("</dane>") == AnsiString::npos) return;
-                                                    const int uchwyt = open(sciezka.c_str(), O_WRONLY | O_APPEND);
-                                                    if (uchwyt < 0) return;
-                                                    Dopisz(uchwyt, tresc.substr(polowa));
-                                                    close(uchwyt);
-                                                }));
+    bool dopisano = false;
+    const auto dopisz = [&](const AnsiString& Tekst) {
+        if (dopisano || Tekst.find("</dane>") == AnsiString::npos) return;
+        dopisano = true;
+        const int uchwyt = open(sciezka.c_str(), O_WRONLY | O_APPEND);
+        if (uchwyt < 0) return;
+        Dopisz(uchwyt, tresc.substr(polowa));
+        close(uchwyt);
+    };
+    Importer = std::make_unique<SklIntImporter>(Baza->Wykazy.get(), &Konfig, Zapisuj(dopisz));
     Importer->NazwaDanychDostawy = "dane_dostawy";
     Importer->NazwaDanychFaktury = "dane_faktury_vat";
     UruchomPo(1);

@@ -447,16 +447,17 @@ TEST_P(ZabijanieUslugi, WhileTheServerIsReadOnlyTheFilesWaitAndAreImportedOnceWh
     OdbcTestEngines::Exec("postgresql", "select pg_reload_conf()");
     PolozPliki(true);
     TUsluga& u = Uruchom("Test");
-    // Three runs that met the read-only server.
-    const std::string odmowa = "read-only transaction";
+    // Three import runs that took a file and met the read-only server.
+    const std::string wziety = "Rozpoczynam import pliku";
     const auto straz = Zegar::now() + std::chrono::seconds(120);
-    while (Wystapienia(CzytajBajty(u.Log), odmowa) < 3 && Zegar::now() < straz)
+    while (Wystapienia(CzytajBajty(u.Log), wziety) < 3 && Zegar::now() < straz)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string log = CzytajBajty(u.Log);
-    EXPECT_GE(Wystapienia(log, odmowa), 3) << log;
+    EXPECT_GE(Wystapienia(log, wziety), 3) << log;
+    EXPECT_NE(log.find("in a read-only transaction"), std::string::npos) << log;
     EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49"), 0);
     EXPECT_EQ(PlikiCzekajace(), Pliki);
-    EXPECT_EQ(OdrzutyWFolderze(), "");
+    EXPECT_TRUE(OdrzutyWFolderze().empty()) << "refused while the server took no writes";
     EXPECT_EQ(log.find("nie przyjęła zapisu"), std::string::npos) << log;
     OdbcTestEngines::Exec("postgresql", "alter system reset default_transaction_read_only");
     OdbcTestEngines::Exec("postgresql", "select pg_reload_conf()");
