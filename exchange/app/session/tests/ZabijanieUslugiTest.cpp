@@ -18,12 +18,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <regex>
 #include <thread>
@@ -461,6 +463,71 @@ TEST_P(ZabijanieUslugi, WhileTheServerIsReadOnlyTheFilesWaitAndAreImportedOnceWh
     EXPECT_EQ(log.find("nie przyjęła zapisu"), std::string::npos) << log;
     OdbcTestEngines::Exec("postgresql", "alter system reset default_transaction_read_only");
     OdbcTestEngines::Exec("postgresql", "select pg_reload_conf()");
+    ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
+    Zakoncz(u);
+    EXPECT_EQ(Logi().find("nie przyjęła zapisu"), std::string::npos);
+    SprawdzKoniec(true);
+}
+
+// The orders' table lies in a tablespace on a small file system that is
+// full: every write of an order fails with the server's "no space". The
+// files wait, none is refused, and once space returns every order is
+// imported once.
+TEST_P(ZabijanieUslugi, WhileTheTablespaceIsFullTheFilesWaitAndAreImportedOnceWhenSpaceReturns) {
+    if (GetParam() != "postgresql") GTEST_SKIP() << "a tablespace is PostgreSQL's";
+    // Beside the server's own folders, where its account may go.
+    const std::string miejsce = OdbcTestEngines::Postgres().SocketDir + "/przestrzen_" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(miejsce.c_str(), 0700), 0);
+    if (mount("tmpfs", miejsce.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0)
+        GTEST_SKIP() << "a small file system for the tablespace cannot be mounted here (" << strerror(errno)
+                     << "): the full-tablespace case needs mount rights";
+    struct stat serwer {};
+    ASSERT_EQ(stat(OdbcTestEngines::Postgres().SocketDir.c_str(), &serwer), 0);
+    ASSERT_EQ(chown(miejsce.c_str(), serwer.st_uid, serwer.st_gid), 0);
+    const auto sprzataj = [&] {
+        try {
+            OdbcTestEngines::Exec("postgresql", "drop table if exists Zapychacz");
+            OdbcTestEngines::Exec("postgresql", "alter table Dok set tablespace pg_default");
+            OdbcTestEngines::Exec("postgresql", "drop tablespace if exists Pelna");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        umount2(miejsce.c_str(), MNT_DETACH);
+        rmdir(miejsce.c_str());
+    };
+    struct TSprzatanie {
+        std::function<void()> F;
+        ~TSprzatanie() { F(); }
+    } sprzatanie{sprzataj};
+    OdbcTestEngines::Exec("postgresql", "create tablespace Pelna location '" + miejsce + "'");
+    OdbcTestEngines::Exec("postgresql", "alter table Dok set tablespace Pelna");
+    OdbcTestEngines::Exec("postgresql", "create table Zapychacz (T text) tablespace Pelna");
+    // Filled in ever smaller steps until not one row more fits.
+    for (int wiersze = 64; wiersze > 0; wiersze /= 2) {
+        try {
+            for (;;)
+                OdbcTestEngines::Exec("postgresql",
+                                      "insert into Zapychacz select (select string_agg(md5(random()::text || g::text "
+                                      "|| s::text), '') from generate_series(1, 60) s) from generate_series(1, " +
+                                          std::to_string(wiersze) + ") g");
+        } catch (const std::runtime_error&) {
+        }
+    }
+    Konfiguruj();
+    PolozPliki(true);
+    TUsluga& u = Uruchom("Test");
+    const std::string wziety = "Rozpoczynam import pliku";
+    const auto straz = Zegar::now() + std::chrono::seconds(120);
+    while (Wystapienia(CzytajBajty(u.Log), wziety) < 3 && Zegar::now() < straz)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string log = CzytajBajty(u.Log);
+    EXPECT_GE(Wystapienia(log, wziety), 3) << log;
+    EXPECT_NE(log.find("[53100]"), std::string::npos) << log;
+    EXPECT_EQ(PlikiCzekajace(), Pliki);
+    EXPECT_TRUE(OdrzutyWFolderze().empty()) << "refused while the tablespace was full";
+    EXPECT_EQ(log.find("nie przyjęła zapisu"), std::string::npos) << log;
+    // Space returns.
+    OdbcTestEngines::Exec("postgresql", "drop table Zapychacz");
     ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
     Zakoncz(u);
     EXPECT_EQ(Logi().find("nie przyjęła zapisu"), std::string::npos);
