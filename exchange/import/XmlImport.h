@@ -153,6 +153,9 @@ public:
     // --- The run's side ------------------------------------------------------
     void InicjujDane();
     int SpiszPliki(TStrings* Lista, const AnsiString& Rozszerzenie);
+    // Renames a listed file whose name the 8-bit text cannot hold to one it
+    // can (NowaNazwa); false, logged once per name, when that failed.
+    bool PrzemianujNaZapisywalna(const std::string& Folder, const std::string& Nazwa, AnsiString& NowaNazwa);
     // False when the text is no order file or does not parse; otherwise
     // true, with AOdrzucone set when an order was refused.
     bool ImportujPlik(TMFile* Plik, bool& AOdrzucone);
@@ -395,6 +398,8 @@ private:
     std::unique_ptr<TDmKLVEDI> FEdi;
     // The text being read carries ImportujBajty's markers.
     bool FZnaczoneBajty = false;
+    // Names PrzemianujNaZapisywalna could not rename, reported once a run.
+    std::set<std::string> FNieprzemianowane;
     // The digest of the file being read, as its deliveries are counted.
     AnsiString FSkrotPliku;
 };

@@ -1,6 +1,8 @@
 // The import object, its caches and log, and the reading of one order file.
 #include <dirent.h>
+#include <errno.h>
 #include <fnmatch.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -245,6 +247,68 @@ void XmlImport::InicjujDane() {
     formy.WypelnijListeNazwami(&NazwyFormPlatnosci);
 }
 
+namespace {
+
+// The name with every byte that the system's 8-bit text cannot hold as it
+// stands (one of no well-formed UTF-8 character, or of a character outside
+// the code page) written as "_xHH".
+std::string NazwaZapisywalna(const std::string& Nazwa) {
+    static const char cyfry[] = "0123456789ABCDEF";
+    std::string wynik;
+    for (size_t i = 0; i < Nazwa.size();) {
+        const int dlugosc = DlugoscZnakuUtf8(Nazwa, i);
+        const std::string znak = Nazwa.substr(i, dlugosc > 0 ? static_cast<size_t>(dlugosc) : 1);
+        if (dlugosc > 0 && AnsiToUtf8(Utf8ToAnsi(znak)) == znak) {
+            wynik += znak;
+        } else {
+            for (unsigned char bajt : znak) wynik += std::string("_x") + cyfry[bajt >> 4] + cyfry[bajt & 15];
+        }
+        i += znak.size();
+    }
+    return wynik;
+}
+
+// What the log shows of such a name: its bytes as "\xHH".
+AnsiString NazwaDoLoguZBajtow(const std::string& Nazwa) {
+    static const char cyfry[] = "0123456789ABCDEF";
+    AnsiString wynik;
+    for (unsigned char bajt : Nazwa) {
+        if (bajt >= 0x20 && bajt < 0x7F) {
+            wynik += static_cast<char>(bajt);
+        } else {
+            wynik += "\\x";
+            wynik += cyfry[bajt >> 4];
+            wynik += cyfry[bajt & 15];
+        }
+    }
+    return wynik;
+}
+
+}  // namespace
+
+// A name whose bytes are not UTF-8 (a Windows client's code page) or hold a
+// character the system's text lacks cannot be reached through the paths the
+// run works with: the file would be listed at every run and never taken.
+// It is renamed in its folder, never over another file, to the name with
+// those bytes written out, and is then taken as any other file.
+bool XmlImport::PrzemianujNaZapisywalna(const std::string& Folder, const std::string& Nazwa, AnsiString& NowaNazwa) {
+    const std::string nowa = NazwaZapisywalna(Nazwa);
+    if (!RenameWithoutReplacing(Folder + "/" + Nazwa, Folder + "/" + nowa)) {
+        const int blad = errno;
+        if (FNieprzemianowane.insert(Nazwa).second)
+            Loguj(Ansi("UWAGA: Nazwa pliku zamówień ") + NazwaDoLoguZBajtow(Nazwa) +
+                      Ansi(" nie jest tekstem UTF-8 i nie udało się zmienić jej na ") + Utf8ToAnsi(nowa) + ": " +
+                      AnsiString(strerror(blad)),
+                  plSevere);
+        return false;
+    }
+    NowaNazwa = Utf8ToAnsi(nowa);
+    Loguj(Ansi("UWAGA: Nazwa pliku zamówień ") + NazwaDoLoguZBajtow(Nazwa) +
+              Ansi(" nie jest tekstem UTF-8; plik przemianowano na ") + NowaNazwa,
+          plWarning);
+    return true;
+}
+
 int XmlImport::SpiszPliki(TStrings* Lista, const AnsiString& Rozszerzenie) {
     Lista->Clear();
     AnsiString katalog = Trim(Konfig->KatImportu);
@@ -263,7 +327,9 @@ int XmlImport::SpiszPliki(TStrings* Lista, const AnsiString& Rozszerzenie) {
         // A link is listed, not followed: the run refuses it by name.
         struct stat s;
         if (lstat((folder + "/" + nazwa).c_str(), &s) != 0 || !(S_ISREG(s.st_mode) || S_ISLNK(s.st_mode))) continue;
-        Lista->Add(katalog + Utf8ToAnsi(nazwa));
+        AnsiString nazwaSystemu = Utf8ToAnsi(nazwa);
+        if (AnsiToUtf8(nazwaSystemu) != nazwa && !PrzemianujNaZapisywalna(folder, nazwa, nazwaSystemu)) continue;
+        Lista->Add(katalog + nazwaSystemu);
     }
     closedir(kat);
     // The enumeration's order is the folder's; sorted, the shop's files are

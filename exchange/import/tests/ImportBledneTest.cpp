@@ -430,6 +430,35 @@ TEST_P(ImportBlednychPlikow, NamesWithControlCharactersOrNearTheLimitAreLoggedOn
     EXPECT_FALSE(Zalogowano("Problem z kopiowaniem pliku importu")) << CalyLog();
 }
 
+// Names whose bytes are no UTF-8 (a Windows client's code page) or hold a
+// character the system's text lacks: each file is renamed beside itself to a
+// name with those bytes written out, logged with them escaped, and imported
+// as any other file; it is not listed again and again.
+TEST_P(ImportBlednychPlikow, NamesThatAreNotUtf8AreTakenUnderANameWithTheirBytesWrittenOut) {
+    const struct {
+        const char* Przypadek;
+        std::string Nazwa;
+        std::string Nowa;
+        const char* WLogu;
+        int Zamowienie;
+    } przypadki[] = {
+        {"ISO-8859-2 or Windows-1250", "zam\xF3wienie", "zam_xF3wienie", "imp_dok_0001_zam\\xF3wienie.xml", 811},
+        {"a cut sequence", "a\xC5", "a_xC5", "imp_dok_0001_a\\xC5.xml", 812},
+        {"UTF-8 outside the code page", "\xD0\xB7", "_xD0_xB7", "imp_dok_0001_\\xD0\\xB7.xml", 813},
+    };
+    for (const auto& p : przypadki) {
+        Polozt(p.Nazwa, Plik({Zamowienie(p.Zamowienie)}));
+        Uruchom();
+        EXPECT_GT(DokId(p.Zamowienie), 0) << p.Przypadek << CalyLog();
+        EXPECT_TRUE(Zalogowano(p.WLogu, 1)) << p.Przypadek << CalyLog();
+        EXPECT_FALSE(Jest("imp_dok_0001_" + p.Nazwa + ".xml")) << p.Przypadek;
+        EXPECT_FALSE(Jest("imp_dok_0001_" + p.Nowa + ".xml")) << p.Przypadek;
+        EXPECT_EQ(Czytaj("arch/imp_dok_0001_" + p.Nowa + ".xml_arch"), Plik({Zamowienie(p.Zamowienie)})) << p.Przypadek;
+        Uruchom();
+        EXPECT_TRUE(Zalogowano("Nie znaleziono nowych plików do importu", 4)) << p.Przypadek << CalyLog();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Silniki, ImportBlednychPlikow, ::testing::Values("sqlite", "postgresql"));
 
 // The shop side can write the import and archive folders; the service may run

@@ -255,6 +255,17 @@ TEST_F(Usluga, ALoweredMemoryThresholdRestartsTheServiceThroughSystemctl) {
 // the memory check all the same: a lowered threshold restarts the service.
 TEST_F(Usluga, TheMemoryCheckFollowsFailedRunsToo) {
     Baza->Wykonaj("alter table KontrOpis rename to KontrOpisUsuniety");
+    // The database outlives the test: the table comes back however it ends.
+    struct TPrzywroc {
+        const TBazaTestu& Baza;
+        ~TPrzywroc() {
+            try {
+                Baza.Wykonaj("alter table KontrOpisUsuniety rename to KontrOpis");
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    } przywroc{*Baza};
     mkdir(FFolder.Plik("bin").c_str(), 0755);
     ZapiszSkrypt(FFolder.Plik("bin/systemctl"),
                  "echo \"$@\" >> '" + FFolder.Plik("systemctl.log") + "'\nkill -TERM $PPID\nexit 0");
