@@ -564,4 +564,56 @@ TEST_P(ZabijanieUslugi, FileTimesAnHourOffAreImportedOnceAndNoneEarly) {
     }
 }
 
+// Killed while it imports through one path of the folder, the service is
+// started again with the folder reached through another (a standby's other
+// mount point): the orders the killed runs wrote are taken as done, and not
+// one is refused as present.
+TEST_P(ZabijanieUslugi, TheFolderReachedThroughAnotherPathAfterAKillRefusesNoOrder) {
+    const std::string inna = FFolder.Plik("inna_droga");
+    ASSERT_EQ(mkdir(inna.c_str(), 0755), 0);
+    if (mount(FImport.c_str(), inna.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "the folder cannot be mounted a second time here (" << strerror(errno) << ")";
+    struct TOdmontuj {
+        std::string Sciezka;
+        ~TOdmontuj() { umount2(Sciezka.c_str(), MNT_DETACH); }
+    } odmontuj{inna};
+    Konfiguruj();
+    PolozPliki(false);
+    EXPECT_GT(ZabijajPodczasImportu("Test", 3), 0);
+    ASSERT_TRUE(PlikiZamowienCzekaja()) << "the kills left no file half done";
+    const std::string sciezka = FImport;
+    FImport = inna;
+    Konfiguruj();
+    FImport = sciezka;
+    TUsluga& u = Uruchom("Test");
+    ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
+    Zakoncz(u);
+    SprawdzKoniec(false);
+    const std::string log = CzytajBajty(u.Log);
+    EXPECT_NE(log.find("Rozpoczynam import pliku: " + inna), std::string::npos);
+    EXPECT_NE(log.find("został zapisany przy przerwanym wcześniej imporcie tego pliku"), std::string::npos) << log;
+}
+
+// Order files whose names a Windows client wrote in its code page (bytes
+// that are no UTF-8): the running service renames each beside itself, logs
+// its name with those bytes escaped and imports its orders once.
+TEST_P(ZabijanieUslugi, OrderFilesWithNamesThatAreNotUtf8AreImported) {
+    Konfiguruj();
+    const std::vector<std::string> nazwy = {"imp_dok_0001_zam\xF3wienie.xml", "imp_dok_0001_\xB1\xEA.xml"};
+    for (size_t p = 0; p < nazwy.size(); ++p) {
+        std::vector<std::string> zamowienia;
+        for (int n = 0; n < 3; ++n) zamowienia.push_back(Zamowienie(ExDokId(static_cast<int>(p), n)));
+        ZapiszBajty(FImport + "/" + nazwy[p], Plik(zamowienia));
+    }
+    TUsluga& u = Uruchom("Test");
+    ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
+    Zakoncz(u);
+    const std::string log = CzytajBajty(u.Log);
+    EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49"), 6) << log;
+    EXPECT_NE(log.find("imp_dok_0001_zam\\xF3wienie.xml"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(FFolder.Plik("arch/imp_dok_0001_zam_xF3wienie.xml_arch")));
+    EXPECT_TRUE(std::filesystem::exists(FFolder.Plik("arch/imp_dok_0001__xB1_xEA.xml_arch")));
+    EXPECT_TRUE(OdrzutyWFolderze().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Silniki, ZabijanieUslugi, ::testing::Values("sqlite", "postgresql"));
