@@ -85,11 +85,6 @@ double TObserwacjePlikow::Niezmieniony(const std::string& Sciezka, const TStanPl
     return o.Niezmieniony;
 }
 
-bool TObserwacjePlikow::TakiJakOstatnio(const std::string& Sciezka, const TStanPliku& Stan) const {
-    const auto it = FPliki.find(Sciezka);
-    return it != FPliki.end() && it->second.Stan == Stan;
-}
-
 void TObserwacjePlikow::Zostaw(const std::set<std::string>& Sciezki) {
     for (auto it = FPliki.begin(); it != FPliki.end();)
         it = Sciezki.count(it->first) ? std::next(it) : FPliki.erase(it);

@@ -143,7 +143,8 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         const bool poprawny = Import.ImportujBajty(std::move(plik.Bajty), odrzucone);
         if (!poprawny) Import.ZapomnijPochodzenie();
         if (!poprawny && WiekNiekompletnegoPliku() > 0 && plik.Wiek < WiekNiekompletnegoPliku()) {
-            // Empty or cut short, and young: the uploader may not be done.
+            // Empty or cut short, and not yet unchanged for long: the
+            // uploader may not be done.
             Loguj(Ansi("Plik ") + NazwaDoLogu(Sciezka) +
                       Ansi(" jest pusty albo niepełny; poczekam na resztę do następnego przebiegu"),
                   plWarning);

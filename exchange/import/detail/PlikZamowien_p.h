@@ -49,8 +49,6 @@ public:
     // Seconds the file has been seen unchanged, by the platform tick, with
     // this look: 0 at its first look and after any change.
     double Niezmieniony(const std::string& Sciezka, const TStanPliku& Stan);
-    // Whether the file is as it was at its last look.
-    bool TakiJakOstatnio(const std::string& Sciezka, const TStanPliku& Stan) const;
     void Zapomnij(const std::string& Sciezka) { FPliki.erase(Sciezka); }
     // Forgets the files no longer listed.
     void Zostaw(const std::set<std::string>& Sciezki);
