@@ -28,19 +28,6 @@ bool StatIs(const AnsiString& path, mode_t kind) {
     return (info.st_mode & S_IFMT) == kind;
 }
 
-// Without renameat2's no-replace mode (a file system that lacks it), test
-// and rename: the gap between the two is the best such a file system allows.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    struct stat info {};
-    if (::lstat(to.c_str(), &info) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
 char SeparatorFor(const AnsiString& folder) { return folder.find('\\') != AnsiString::npos ? '\\' : '/'; }
 
 constexpr char TempSuffix[] = ".tmp";
@@ -167,6 +154,19 @@ void SyncFolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+// Without renameat2's no-replace mode (a file system that lacks it), test
+// and rename: the gap between the two is the best such a file system allows.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 std::string SystemPath(const AnsiString& path) {
     AnsiString bare = path;

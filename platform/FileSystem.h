@@ -39,6 +39,9 @@ bool DeleteFile(const AnsiString& path);
 // exists at the new name: callers delete the target first when they mean to
 // replace it.
 bool RenameFile(const AnsiString& oldName, const AnsiString& newName);
+// The same for paths already in the operating system's form (SystemPath),
+// for a name whose bytes no 8-bit text holds.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 // Creates one folder, whose parent must exist.
 bool CreateDir(const AnsiString& path);
 // Creates the folder and every missing folder above it; true when the folder

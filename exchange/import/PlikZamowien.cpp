@@ -6,12 +6,12 @@
 #include <openssl/evp.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <memory>
 
 #include "exchange/import/detail/PlikZamowien_p.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
 #include "platform/SysUtils.h"
@@ -20,8 +20,6 @@ namespace klv_import {
 
 namespace {
 
-constexpr double SekundWDobie = 86400.0;
-
 struct TZamykanie {
     int Uchwyt;
     ~TZamykanie() {
@@ -29,28 +27,20 @@ struct TZamykanie {
     }
 };
 
-// A file time as the platform clock's local date-time, to set against Now().
-TDateTime CzasLokalny(const timespec& Czas) {
-    tm lokalny{};
-    localtime_r(&Czas.tv_sec, &lokalny);
-    return EncodeDate(lokalny.tm_year + 1900, lokalny.tm_mon + 1, lokalny.tm_mday) +
-           EncodeTime(lokalny.tm_hour, lokalny.tm_min, lokalny.tm_sec, 0) +
-           static_cast<double>(Czas.tv_nsec) / 1e9 / SekundWDobie;
+long long Nanosekundy(const timespec& Czas) {
+    return static_cast<long long>(Czas.tv_sec) * 1000000000LL + static_cast<long long>(Czas.tv_nsec);
 }
 
-bool Pozniej(const timespec& A, const timespec& B) {
-    return A.tv_sec != B.tv_sec ? A.tv_sec > B.tv_sec : A.tv_nsec > B.tv_nsec;
-}
-
-bool Rowne(const timespec& A, const timespec& B) { return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec; }
-
-// A write changes the modification time and the status change time; a
-// writer that sets the modification time back (a copy keeping the source's
-// times) still changes the other, which nobody can set.
-const timespec& OstatniaZmiana(const struct stat& S) { return Pozniej(S.st_ctim, S.st_mtim) ? S.st_ctim : S.st_mtim; }
-
-bool TenSamStan(const struct stat& A, const struct stat& B) {
-    return A.st_size == B.st_size && Rowne(A.st_mtim, B.st_mtim) && Rowne(A.st_ctim, B.st_ctim);
+TStanPliku Stan(const struct stat& S) {
+    TStanPliku stan;
+    stan.Urzadzenie = S.st_dev;
+    stan.Wezel = S.st_ino;
+    stan.Rozmiar = static_cast<long long>(S.st_size);
+    stan.Zmiana = Nanosekundy(S.st_mtim);
+    // A writer that sets the modification time back (a copy keeping the
+    // source's times) still changes this one, which nobody can set.
+    stan.Status = Nanosekundy(S.st_ctim);
+    return stan;
 }
 
 std::string FolderPliku(const std::string& Sciezka) {
@@ -80,6 +70,33 @@ bool CzytajCaly(int Uchwyt, long long Rozmiar, std::string& Bajty) {
 
 }  // namespace
 
+double TObserwacjePlikow::Niezmieniony(const std::string& Sciezka, const TStanPliku& Stan) {
+    const uint32_t teraz = ClockTick();
+    auto [it, nowa] = FPliki.try_emplace(Sciezka);
+    TObserwacja& o = it->second;
+    if (nowa || !(o.Stan == Stan)) {
+        o.Stan = Stan;
+        o.Niezmieniony = 0;
+    } else {
+        // Added look by look, so the tick's wrap never matters.
+        o.Niezmieniony += static_cast<uint32_t>(teraz - o.Tik) / 1000.0;
+    }
+    o.Tik = teraz;
+    return o.Niezmieniony;
+}
+
+void TObserwacjePlikow::Zostaw(const std::set<std::string>& Sciezki) {
+    for (auto it = FPliki.begin(); it != FPliki.end();)
+        it = Sciezki.count(it->first) ? std::next(it) : FPliki.erase(it);
+}
+
+bool StanPliku(const AnsiString& Sciezka, TStanPliku& AStan) {
+    struct stat s {};
+    if (::lstat(SystemPath(Sciezka).c_str(), &s) != 0) return false;
+    AStan = Stan(s);
+    return true;
+}
+
 AnsiString SkrotSha256(std::string_view Bajty) {
     unsigned char skrot[EVP_MAX_MD_SIZE];
     unsigned int dlugosc = 0;
@@ -95,7 +112,7 @@ AnsiString SkrotSha256(std::string_view Bajty) {
 }
 
 TStanPlikuZamowien CzytajPlikZamowien(const AnsiString& Sciezka, double CzasUstalenia, long long MaksRozmiar,
-                                      TPlikZamowien& Plik) {
+                                      TObserwacjePlikow& Obserwacje, TPlikZamowien& Plik) {
     Plik = TPlikZamowien();
     const std::string sciezka = SystemPath(Sciezka);
     // O_NONBLOCK: a pipe planted under the name must not hold the run.
@@ -116,8 +133,9 @@ TStanPlikuZamowien CzytajPlikZamowien(const AnsiString& Sciezka, double CzasUsta
         return TStanPlikuZamowien::Niedostepny;
     }
     Plik.Rozmiar = static_cast<long long>(przed.st_size);
-    Plik.Wiek = (Now() - CzasLokalny(OstatniaZmiana(przed))) * SekundWDobie;
-    // No settle time takes the file at once, whatever the clocks' rounding.
+    Plik.Stan = Stan(przed);
+    Plik.Wiek = Obserwacje.Niezmieniony(sciezka, Plik.Stan);
+    // No settle time takes the file at once.
     if (CzasUstalenia > 0 && Plik.Wiek < CzasUstalenia) return TStanPlikuZamowien::Zapisywany;
     if (Plik.Rozmiar > MaksRozmiar) return TStanPlikuZamowien::ZaDuzy;
     if (!CzytajCaly(plik.Uchwyt, Plik.Rozmiar, Plik.Bajty)) {
@@ -125,17 +143,23 @@ TStanPlikuZamowien CzytajPlikZamowien(const AnsiString& Sciezka, double CzasUsta
         return TStanPlikuZamowien::Niedostepny;
     }
     struct stat po {};
-    if (::fstat(plik.Uchwyt, &po) != 0 || !TenSamStan(przed, po) ||
-        static_cast<long long>(Plik.Bajty.size()) != Plik.Rozmiar)
+    if (::fstat(plik.Uchwyt, &po) != 0 || !(Stan(po) == Plik.Stan) ||
+        static_cast<long long>(Plik.Bajty.size()) != Plik.Rozmiar) {
+        // Seen in the writing: its settle time starts again.
+        Obserwacje.Zapomnij(sciezka);
         return TStanPlikuZamowien::Zapisywany;
+    }
     const size_t ukosnik = sciezka.rfind('/');
     const std::string nazwa = ukosnik == std::string::npos ? sciezka : sciezka.substr(ukosnik + 1);
-    std::string tozsamosc = FolderPliku(sciezka);
-    tozsamosc += '\0';
-    tozsamosc += nazwa;
-    tozsamosc += '\0';
-    tozsamosc += SkrotSha256(Plik.Bajty);
-    Plik.Skrot = SkrotSha256(tozsamosc);
+    const std::string folder = FolderPliku(sciezka);
+    const std::string tresc = std::string(1, '\0') + nazwa + '\0' + SkrotSha256(Plik.Bajty);
+    // The folder by its inode number, which stays when the folder is
+    // reached through another path, and still tells one service's folder
+    // from another's.
+    struct stat katalog {};
+    const std::string wezel = ::stat(folder.c_str(), &katalog) == 0 ? std::to_string(katalog.st_ino) : folder;
+    Plik.Skrot = SkrotSha256(wezel + tresc);
+    Plik.SkrotDawny = SkrotSha256(folder + tresc);
     return TStanPlikuZamowien::Gotowy;
 }
 

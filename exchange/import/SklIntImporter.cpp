@@ -36,7 +36,10 @@ AnsiString WKatalogu(const AnsiString& Katalog, const AnsiString& Nazwa) {
 }  // namespace
 
 SklIntImporter::SklIntImporter(TDmKLVWDWykazy* AWykazy, SkIntKLVKonfig* AKonfig, TOnKomunikat AOnKomunikat)
-    : Wykazy(AWykazy), Konfig(AKonfig), OnKomunikat(std::move(AOnKomunikat)) {}
+    : Wykazy(AWykazy),
+      Konfig(AKonfig),
+      OnKomunikat(std::move(AOnKomunikat)),
+      FObserwacje(std::make_unique<TObserwacjePlikow>()) {}
 
 SklIntImporter::~SklIntImporter() = default;
 
@@ -73,6 +76,9 @@ bool SklIntImporter::WykonajImport() {
             return false;
         }
         Loguj(Ansi("Wykryto ") + IntToStr(lista.Count()) + Ansi(" plików do zaimportowania."), plInfo);
+        std::set<std::string> listowane;
+        for (int i = 0; i < lista.Count(); ++i) listowane.insert(SystemPath(lista.Strings(i)));
+        FObserwacje->Zostaw(listowane);
         if (Zatrzymano()) return false;
         if (Konfig->TowaryWBuforze) {
             Wykazy->WczytajZmienioneTowaryDoBufora(false);
@@ -99,29 +105,29 @@ bool SklIntImporter::WezPlik(const AnsiString& Sciezka, TPlikZamowien& Plik) {
     // A file this run fetched itself was written whole before it got its
     // name: it need not settle.
     const double ustalenie = FPobrane.count(NazwaPliku(Sciezka)) ? 0 : Konfig->CzasUstaleniaPlikuZamowien;
-    switch (CzytajPlikZamowien(Sciezka, ustalenie, Konfig->MaksRozmiarPlikuZamowien, Plik)) {
+    switch (CzytajPlikZamowien(Sciezka, ustalenie, Konfig->MaksRozmiarPlikuZamowien, *FObserwacje, Plik)) {
         case TStanPlikuZamowien::Gotowy: return true;
         case TStanPlikuZamowien::Zniknal: return false;
         case TStanPlikuZamowien::Zapisywany:
-            Loguj(Ansi("Plik ") + Sciezka +
+            Loguj(Ansi("Plik ") + NazwaDoLogu(Sciezka) +
                       Ansi(" jest jeszcze zapisywany, zostanie zaimportowany w następnym przebiegu"),
                   plInfo);
             return false;
         case TStanPlikuZamowien::Dowiazanie:
-            ZglosRaz(Sciezka, Ansi("UWAGA: Plik zamówień ") + Sciezka +
+            ZglosRaz(Sciezka, Ansi("UWAGA: Plik zamówień ") + NazwaDoLogu(Sciezka) +
                                   Ansi(" jest dowiązaniem symbolicznym; nie zostanie odczytany ani usunięty"));
             return false;
         case TStanPlikuZamowien::Niedostepny:
             ZglosRaz(Sciezka,
-                     Ansi("UWAGA: Nie można odczytać pliku zamówień ") + Sciezka + ": " +
+                     Ansi("UWAGA: Nie można odczytać pliku zamówień ") + NazwaDoLogu(Sciezka) + ": " +
                          (Plik.Blad == EINVAL ? Ansi("to nie jest zwykły plik") : AnsiString(strerror(Plik.Blad))));
             return false;
         case TStanPlikuZamowien::ZaDuzy:
-            Loguj(Ansi("Plik zamówień ") + Sciezka + " ma " + IntToStr(Plik.Rozmiar) +
+            Loguj(Ansi("Plik zamówień ") + NazwaDoLogu(Sciezka) + " ma " + IntToStr(Plik.Rozmiar) +
                       Ansi(" bajtów, więcej niż dopuszczalne ") + IntToStr(Konfig->MaksRozmiarPlikuZamowien) +
                       Ansi(" bajtów; plik nie zostanie zaimportowany"),
                   plSevere);
-            OdlozBlednyPlik(Sciezka);
+            OdlozBlednyPlik(Sciezka, Plik.Stan);
             return false;
     }
     return false;
@@ -131,20 +137,28 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
     TPlikZamowien plik;
     if (!WezPlik(Sciezka, plik)) return;
     try {
-        Loguj(Ansi("Rozpoczynam import pliku: ") + Sciezka, plInfo);
-        Import.UstalPochodzenie(NazwaPliku(Sciezka), plik.Skrot);
+        Loguj(Ansi("Rozpoczynam import pliku: ") + NazwaDoLogu(Sciezka), plInfo);
+        Import.UstalPochodzenie(NazwaPliku(Sciezka), plik.Skrot, plik.SkrotDawny);
         bool odrzucone = false;
         const bool poprawny = Import.ImportujBajty(std::move(plik.Bajty), odrzucone);
         if (!poprawny) Import.ZapomnijPochodzenie();
         if (!poprawny && WiekNiekompletnegoPliku() > 0 && plik.Wiek < WiekNiekompletnegoPliku()) {
-            // Empty or cut short, and young: the uploader may not be done.
-            Loguj(
-                Ansi("Plik ") + Sciezka + Ansi(" jest pusty albo niepełny; poczekam na resztę do następnego przebiegu"),
-                plWarning);
+            // Empty or cut short, and not yet unchanged for long: the
+            // uploader may not be done.
+            Loguj(Ansi("Plik ") + NazwaDoLogu(Sciezka) +
+                      Ansi(" jest pusty albo niepełny; poczekam na resztę do następnego przebiegu"),
+                  plWarning);
             return;
         }
         if (!poprawny) {
-            OdlozBlednyPlik(Sciezka);
+            // The reason, the file's size and how long it stood unchanged:
+            // enough to tell a stalled upload from a file that is wrong.
+            Loguj(Ansi("Plik ") + NazwaDoLogu(Sciezka) + " (" + IntToStr(plik.Rozmiar) +
+                      Ansi(" bajtów, bez zmian od ") + IntToStr(static_cast<long long>(plik.Wiek)) + " s): " +
+                      NazwaDoLogu(Import.PrzyczynaBleduPliku.empty() ? Ansi("plik nie jest plikiem zamówień")
+                                                                     : Import.PrzyczynaBleduPliku),
+                  plSevere);
+            OdlozBlednyPlik(Sciezka, plik.Stan);
             return;
         }
         if (odrzucone && !ZapiszPlikOdrzuconych(Import, Sciezka)) {
@@ -155,9 +169,10 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         // Recorded once the file is gone: a kill before would leave the file
         // to be read again as a delivery of its own.
         if (!FileExists(Sciezka) || DeleteFile(Sciezka)) Import.ZakonczPochodzenie();
+        FObserwacje->Zapomnij(SystemPath(Sciezka));
         Import.ZapomnijPochodzenie();
         FZgloszone.erase(Sciezka);
-        Loguj(Ansi("Zakończono import pliku: ") + Sciezka, plInfo);
+        Loguj(Ansi("Zakończono import pliku: ") + NazwaDoLogu(Sciezka), plInfo);
     } catch (const Exception& e) {
         Import.ZapomnijPochodzenie();
         LogujWyjatek(&e, Ansi("Problem z importem dokumentu z pliku "));
@@ -203,27 +218,39 @@ bool SklIntImporter::ZapiszPlikOdrzuconych(XmlImport& Import, const AnsiString& 
             }
         }
         if (zapisany) {
-            Loguj(Ansi("Zapisano plik odrzuconych dokumentów zamówień: ") + sciezkaBledow, plWarning);
+            Loguj(Ansi("Zapisano plik odrzuconych dokumentów zamówień: ") + NazwaDoLogu(sciezkaBledow), plWarning);
             return true;
         }
         bledy.Discard();
         errno = blad;
         if (blad == ELOOP || blad == ENAMETOOLONG || blad == EISDIR) {
-            Loguj(Ansi("UWAGA: Pominięto nazwę ") + sciezkaBledow + ": " + PowodNiezapisania(sciezkaBledow), plWarning);
+            Loguj(
+                Ansi("UWAGA: Pominięto nazwę ") + NazwaDoLogu(sciezkaBledow) + ": " + PowodNiezapisania(sciezkaBledow),
+                plWarning);
             continue;
         }
         ZglosRaz(Sciezka, Ansi("UWAGA: Nie można zapisać pliku odrzuconych dokumentów zamówień ") +
-                              NazwaPliku(sciezkaBledow) + Ansi(" w katalogu ") + katalog + ": " +
-                              PowodNiezapisania(sciezkaBledow) + Ansi("; plik zamówień ") + NazwaPliku(Sciezka) +
-                              Ansi(" zostaje do następnego przebiegu"));
+                              NazwaDoLogu(NazwaPliku(sciezkaBledow)) + Ansi(" w katalogu ") + katalog + ": " +
+                              PowodNiezapisania(sciezkaBledow) + Ansi("; plik zamówień ") +
+                              NazwaDoLogu(NazwaPliku(Sciezka)) + Ansi(" zostaje do następnego przebiegu"));
         return false;
     }
-    ZglosRaz(Sciezka, Ansi("UWAGA: Brak wolnej nazwy pliku odrzuconych dokumentów zamówień dla ") + Sciezka +
-                          Ansi("; plik zamówień zostaje do następnego przebiegu"));
+    ZglosRaz(Sciezka, Ansi("UWAGA: Brak wolnej nazwy pliku odrzuconych dokumentów zamówień dla ") +
+                          NazwaDoLogu(Sciezka) + Ansi("; plik zamówień zostaje do następnego przebiegu"));
     return false;
 }
 
-void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka) {
+void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka, const TStanPliku& AStan) {
+    // Grown or rewritten since it was read: the uploader came back, and its
+    // further bytes must land in the order file, not in a reject file.
+    TStanPliku teraz;
+    if (StanPliku(Sciezka, teraz) && !(teraz == AStan)) {
+        FObserwacje->Zapomnij(SystemPath(Sciezka));
+        Loguj(Ansi("Plik ") + NazwaDoLogu(Sciezka) +
+                  Ansi(" jest jeszcze zapisywany, zostanie zaimportowany w następnym przebiegu"),
+              plInfo);
+        return;
+    }
     const AnsiString katalog = Trim(Konfig->KatImportu);
     const TNazwyBledow nazwy(NazwaPliku(Sciezka));
     // An older file of the reject name must not keep this one in the import
@@ -234,26 +261,27 @@ void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka) {
     for (int n = 0; n < TNazwyBledow::Najwiecej; ++n) {
         const AnsiString cel = WKatalogu(katalog, nazwy.Nazwa(n));
         if (IsSymbolicLink(cel)) {
-            Loguj(Ansi("UWAGA: Pominięto nazwę ") + cel + ": " + PowodNiezapisania(cel), plWarning);
+            Loguj(Ansi("UWAGA: Pominięto nazwę ") + NazwaDoLogu(cel) + ": " + PowodNiezapisania(cel), plWarning);
             continue;
         }
         if (FileExists(cel)) continue;
-        Loguj(Ansi("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ") + cel, plSevere);
+        Loguj(Ansi("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ") + NazwaDoLogu(cel), plSevere);
         if (RenameFile(Sciezka, cel)) {
             FZgloszone.erase(Sciezka);
+            FObserwacje->Zapomnij(SystemPath(Sciezka));
             return;
         }
         if (errno == ENAMETOOLONG || errno == EEXIST) continue;
-        ZglosRaz(Sciezka, Ansi("UWAGA: Nie udało się przenieść pliku ") + Sciezka + " do " + cel + ": " +
-                              AnsiString(strerror(errno)));
+        ZglosRaz(Sciezka, Ansi("UWAGA: Nie udało się przenieść pliku ") + NazwaDoLogu(Sciezka) + " do " +
+                              NazwaDoLogu(cel) + ": " + AnsiString(strerror(errno)));
         return;
     }
-    ZglosRaz(Sciezka, Ansi("UWAGA: Brak wolnej nazwy dla błędnego pliku ") + Sciezka);
+    ZglosRaz(Sciezka, Ansi("UWAGA: Brak wolnej nazwy dla błędnego pliku ") + NazwaDoLogu(Sciezka));
 }
 
 void SklIntImporter::KopiujDoArchiwum(const AnsiString& Sciezka) {
-    const AnsiString tekst =
-        Ansi("Problem z kopiowaniem pliku importu: ") + Sciezka + " do katalogu archiwum: " + Konfig->KatArchiwum;
+    const AnsiString tekst = Ansi("Problem z kopiowaniem pliku importu: ") + NazwaDoLogu(Sciezka) +
+                             " do katalogu archiwum: " + Konfig->KatArchiwum;
     try {
         // Without an archive folder the copy would land at the top of the
         // file system; it is not made.
@@ -261,12 +289,13 @@ void SklIntImporter::KopiujDoArchiwum(const AnsiString& Sciezka) {
             Loguj("UWAGA: " + tekst, plSevere);
             return;
         }
-        const AnsiString cel = WKatalogu(Konfig->KatArchiwum, NazwaPliku(Sciezka) + "_arch");
+        // Cut as a reject name is where "_arch" would make it too long.
+        const AnsiString cel = WKatalogu(Konfig->KatArchiwum, NazwaArchiwalna(NazwaPliku(Sciezka)));
         if (!CopyFileReplacing(Sciezka, cel, LinkiWFolderzeWymiany)) {
             Loguj("UWAGA: " + tekst + " (" + PowodNiezapisania(cel) + ")", plSevere);
             return;
         }
-        Loguj(Ansi("Skopiowano plik importu: ") + Sciezka + " do katalogu archiwum.", plInfo);
+        Loguj(Ansi("Skopiowano plik importu: ") + NazwaDoLogu(Sciezka) + " do katalogu archiwum.", plInfo);
     } catch (const Exception& e) {
         LogujWyjatek(&e, tekst);
     } catch (...) {
@@ -313,12 +342,12 @@ bool SklIntImporter::RozpakujPliki(TStrings* Lista) {
         const AnsiString zip = Lista->Strings(i);
         AnsiString blad;
         if (!RozpakujPlik7z(Konfig->ZipDir, zip, AnsiString(), blad)) {
-            Loguj(Ansi("Problem z rozpakowaniem pliku importu: ") + zip + ". " + blad, plSevere);
+            Loguj(Ansi("Problem z rozpakowaniem pliku importu: ") + NazwaDoLogu(zip) + ". " + blad, plSevere);
             return false;
         }
         if (Konfig->KopiaDoArchiwum) KopiujDoArchiwum(zip);
         DeleteFile(zip);
-        Loguj(Ansi("Rozpakowano i usunieto plik: ") + zip, plInfo);
+        Loguj(Ansi("Rozpakowano i usunieto plik: ") + NazwaDoLogu(zip), plInfo);
     }
     return true;
 }

@@ -17,10 +17,13 @@
 // from being answered: it then gets a free numbered name beside it.
 //
 // A file is taken only when it is complete: a symbolic link under an order
-// file's name is never read; a file that changed within the settle time
-// (SkIntKLVKonfig::CzasUstaleniaPlikuZamowien) or while it was read waits
-// for the next run, and so does one that is empty or does not parse while it
-// is young (twelve settle times); only then is it set aside with its reason.
+// file's name is never read; a file that the runs have not seen unchanged
+// for the settle time (SkIntKLVKonfig::CzasUstaleniaPlikuZamowien, measured
+// on the service's own tick, never against the file's times) or that
+// changed while it was read waits for the next run, and so does one that is
+// empty or does not parse until it has stood unchanged for twelve settle
+// times; only then is it set aside with its reason, and never while it is
+// still growing.
 //
 // Every order is stored with the file that wrote it (XmlImport.h), so a
 // file left in the folder by anything (a kill at any moment, a fault of the
@@ -28,6 +31,7 @@
 // service) is finished by whoever reads it next: its own orders count as
 // done and are not refused, and each order is wholly written or not at all.
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "exchange/app/TOnKomunikat.h"
@@ -36,7 +40,9 @@
 
 namespace klv_import {
 struct TPlikZamowien;
-}
+struct TStanPliku;
+class TObserwacjePlikow;
+}  // namespace klv_import
 class SkIntKLVKonfig;
 class TDmKLVWDWykazy;
 class TStrings;
@@ -81,7 +87,9 @@ private:
     // False, logged once, when no reject file could be written: the order
     // file stays.
     bool ZapiszPlikOdrzuconych(XmlImport& Import, const AnsiString& Sciezka);
-    void OdlozBlednyPlik(const AnsiString& Sciezka);
+    // Moved to its reject name unless it changed since it was read as AStan
+    // (the uploader is still at it).
+    void OdlozBlednyPlik(const AnsiString& Sciezka, const klv_import::TStanPliku& AStan);
     void KopiujDoArchiwum(const AnsiString& Sciezka);
     // A file's lasting trouble is logged at its first run, not every few
     // seconds after.
@@ -91,4 +99,6 @@ private:
     std::set<AnsiString> FZgloszone;
     // The names of the files this run's FTP download fetched.
     std::set<AnsiString> FPobrane;
+    // What the runs saw of each waiting file, for its settle time.
+    std::unique_ptr<klv_import::TObserwacjePlikow> FObserwacje;
 };

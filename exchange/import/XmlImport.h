@@ -153,6 +153,9 @@ public:
     // --- The run's side ------------------------------------------------------
     void InicjujDane();
     int SpiszPliki(TStrings* Lista, const AnsiString& Rozszerzenie);
+    // Renames a listed file whose name the 8-bit text cannot hold to one it
+    // can (NowaNazwa); false, logged once per name, when that failed.
+    bool PrzemianujNaZapisywalna(const std::string& Folder, const std::string& Nazwa, AnsiString& NowaNazwa);
     // False when the text is no order file or does not parse; otherwise
     // true, with AOdrzucone set when an order was refused.
     bool ImportujPlik(TMFile* Plik, bool& AOdrzucone);
@@ -167,6 +170,9 @@ public:
     bool OdrzucBledneBajty(TQXmlNode& Zamowienie);
     bool SprawdzZnacznikDane(const AnsiString& Tekst);
     bool ImportujDokumenty(TQXmlNode Dane);
+    // Why the last file ImportujTekst read is no order file (empty when it
+    // was one): for the log line of the file set aside.
+    AnsiString PrzyczynaBleduPliku;
     // The reject file; false, writing nothing, without a refused order. A
     // write that fails raises, with the system's error in
     // BladZapisuOdrzuconych.
@@ -279,9 +285,13 @@ public:
     struct TPochodzeniePliku {
         AnsiString NazwaPliku;
         AnsiString Skrot;
+        // The same file's digest in the form of earlier versions (with the
+        // folder's path in it): only looked for, never written.
+        AnsiString SkrotDawny;
     };
     TPochodzeniePliku PlikZrodlowy;
-    void UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString& SkrotPliku);
+    void UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString& SkrotPliku,
+                          const AnsiString& SkrotDawny = AnsiString());
     void ZakonczPochodzenie();
     void ZapomnijPochodzenie();
     // Inside the order's transaction: the order came from PlikZrodlowy.
@@ -388,6 +398,8 @@ private:
     std::unique_ptr<TDmKLVEDI> FEdi;
     // The text being read carries ImportujBajty's markers.
     bool FZnaczoneBajty = false;
+    // Names PrzemianujNaZapisywalna could not rename, reported once a run.
+    std::set<std::string> FNieprzemianowane;
     // The digest of the file being read, as its deliveries are counted.
     AnsiString FSkrotPliku;
 };

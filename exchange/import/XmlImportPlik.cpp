@@ -1,9 +1,12 @@
 // The import object, its caches and log, and the reading of one order file.
 #include <dirent.h>
+#include <errno.h>
 #include <fnmatch.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "exchange/app/KLVTekstWyjatku.h"
 #include "exchange/app/KonwersjaZnakow.h"
@@ -48,13 +51,48 @@ bool TylkoZnacznikiPoboczne(const AnsiString& Reszta) {
     }
 }
 
+// An order or a list of orders where the file's format has no place for it
+// (in an element the format does not know, in another order's field, in the
+// transmission's identity) would be read by nobody: the file would count as
+// imported with the order stored nowhere. The first such element, with the
+// element it stands in; none: an empty text. Walked with a stack of its
+// own: the depth is the shop's.
+AnsiString ZamowieniePozaMiejscem(const TQXmlNode& Dane) {
+    struct TWpis {
+        const TQXmlNode* Wezel;
+        const TQXmlNode* Rodzic;
+        int Glebokosc;  // 1: a child of the top-level element
+    };
+    std::vector<TWpis> stos;
+    for (int i = Dane.getCount() - 1; i >= 0; --i) stos.push_back({&Dane.getNode(i), &Dane, 1});
+    while (!stos.empty()) {
+        const TWpis w = stos.back();
+        stos.pop_back();
+        const AnsiString& nazwa = w.Wezel->getName();
+        const bool lista = nazwa == "dokumenty_zamowien";
+        const bool zamowienie = nazwa == "dokument_zamowienia";
+        const bool naMiejscu = (lista && w.Glebokosc == 1) ||
+                               (zamowienie && w.Glebokosc == 2 && w.Rodzic->getName() == "dokumenty_zamowien");
+        if ((lista || zamowienie) && !naMiejscu) return nazwa + Ansi(" w elemencie ") + w.Rodzic->getName();
+        for (int i = w.Wezel->getCount() - 1; i >= 0; --i)
+            stos.push_back({&w.Wezel->getNode(i), w.Wezel, w.Glebokosc + 1});
+    }
+    return AnsiString();
+}
+
 // A file is read whole or not at all: its one top-level element must hold
-// the list of orders.
+// the list of orders, and no order may stand where it would not be read.
 void SprawdzBudowePliku(const TQXmlNode& Dane, const AnsiString& Reszta) {
     if (!TylkoZnacznikiPoboczne(Reszta)) throw EConvertError(Ansi("po pierwszym elemencie pliku są dalsze dane"));
-    for (int i = 0; i < Dane.getCount(); ++i)
-        if (Dane.getNode(i).getName() == "dokumenty_zamowien") return;
-    throw EConvertError(Ansi("brak elementu dokumenty_zamowien w elemencie ") + Dane.getName());
+    bool jestLista = false;
+    for (int i = 0; i < Dane.getCount() && !jestLista; ++i)
+        jestLista = Dane.getNode(i).getName() == "dokumenty_zamowien";
+    if (!jestLista) throw EConvertError(Ansi("brak elementu dokumenty_zamowien w elemencie ") + Dane.getName());
+    const AnsiString poza = ZamowieniePozaMiejscem(Dane);
+    if (!poza.empty())
+        throw EConvertError(Ansi("element ") + poza +
+                            Ansi(" stoi poza miejscem, które format pliku przewiduje dla "
+                                 "zamówień; takie zamówienie nie zostałoby zaimportowane"));
 }
 
 }  // namespace
@@ -209,6 +247,68 @@ void XmlImport::InicjujDane() {
     formy.WypelnijListeNazwami(&NazwyFormPlatnosci);
 }
 
+namespace {
+
+// The name with every byte that the system's 8-bit text cannot hold as it
+// stands (one of no well-formed UTF-8 character, or of a character outside
+// the code page) written as "_xHH".
+std::string NazwaZapisywalna(const std::string& Nazwa) {
+    static const char cyfry[] = "0123456789ABCDEF";
+    std::string wynik;
+    for (size_t i = 0; i < Nazwa.size();) {
+        const int dlugosc = DlugoscZnakuUtf8(Nazwa, i);
+        const std::string znak = Nazwa.substr(i, dlugosc > 0 ? static_cast<size_t>(dlugosc) : 1);
+        if (dlugosc > 0 && AnsiToUtf8(Utf8ToAnsi(znak)) == znak) {
+            wynik += znak;
+        } else {
+            for (unsigned char bajt : znak) wynik += std::string("_x") + cyfry[bajt >> 4] + cyfry[bajt & 15];
+        }
+        i += znak.size();
+    }
+    return wynik;
+}
+
+// What the log shows of such a name: its bytes as "\xHH".
+AnsiString NazwaDoLoguZBajtow(const std::string& Nazwa) {
+    static const char cyfry[] = "0123456789ABCDEF";
+    AnsiString wynik;
+    for (unsigned char bajt : Nazwa) {
+        if (bajt >= 0x20 && bajt < 0x7F) {
+            wynik += static_cast<char>(bajt);
+        } else {
+            wynik += "\\x";
+            wynik += cyfry[bajt >> 4];
+            wynik += cyfry[bajt & 15];
+        }
+    }
+    return wynik;
+}
+
+}  // namespace
+
+// A name whose bytes are not UTF-8 (a Windows client's code page) or hold a
+// character the system's text lacks cannot be reached through the paths the
+// run works with: the file would be listed at every run and never taken.
+// It is renamed in its folder, never over another file, to the name with
+// those bytes written out, and is then taken as any other file.
+bool XmlImport::PrzemianujNaZapisywalna(const std::string& Folder, const std::string& Nazwa, AnsiString& NowaNazwa) {
+    const std::string nowa = NazwaZapisywalna(Nazwa);
+    if (!RenameWithoutReplacing(Folder + "/" + Nazwa, Folder + "/" + nowa)) {
+        const int blad = errno;
+        if (FNieprzemianowane.insert(Nazwa).second)
+            Loguj(Ansi("UWAGA: Nazwa pliku zamówień ") + NazwaDoLoguZBajtow(Nazwa) +
+                      Ansi(" nie jest tekstem UTF-8 i nie udało się zmienić jej na ") + Utf8ToAnsi(nowa) + ": " +
+                      AnsiString(strerror(blad)),
+                  plSevere);
+        return false;
+    }
+    NowaNazwa = Utf8ToAnsi(nowa);
+    Loguj(Ansi("UWAGA: Nazwa pliku zamówień ") + NazwaDoLoguZBajtow(Nazwa) +
+              Ansi(" nie jest tekstem UTF-8; plik przemianowano na ") + NowaNazwa,
+          plWarning);
+    return true;
+}
+
 int XmlImport::SpiszPliki(TStrings* Lista, const AnsiString& Rozszerzenie) {
     Lista->Clear();
     AnsiString katalog = Trim(Konfig->KatImportu);
@@ -227,7 +327,9 @@ int XmlImport::SpiszPliki(TStrings* Lista, const AnsiString& Rozszerzenie) {
         // A link is listed, not followed: the run refuses it by name.
         struct stat s;
         if (lstat((folder + "/" + nazwa).c_str(), &s) != 0 || !(S_ISREG(s.st_mode) || S_ISLNK(s.st_mode))) continue;
-        Lista->Add(katalog + Utf8ToAnsi(nazwa));
+        AnsiString nazwaSystemu = Utf8ToAnsi(nazwa);
+        if (AnsiToUtf8(nazwaSystemu) != nazwa && !PrzemianujNaZapisywalna(folder, nazwa, nazwaSystemu)) continue;
+        Lista->Add(katalog + nazwaSystemu);
     }
     closedir(kat);
     // The enumeration's order is the folder's; sorted, the shop's files are
@@ -247,9 +349,26 @@ bool XmlImport::ImportujPlik(TMFile* Plik, bool& AOdrzucone) {
     return ImportujBajty(std::move(bajty), AOdrzucone);
 }
 
+namespace {
+
+// Where a text cut short ends: its last tag, as far as it got.
+AnsiString OstatniZnacznik(const AnsiString& Tekst) {
+    const size_t poczatek = Tekst.rfind('<');
+    if (poczatek == AnsiString::npos) return AnsiString();
+    const size_t koniec = Tekst.find('>', poczatek);
+    AnsiString znacznik =
+        Tekst.substr(poczatek, koniec == AnsiString::npos ? 60 : std::min<size_t>(koniec - poczatek + 1, 60));
+    for (char& znak : znacznik)
+        if (static_cast<unsigned char>(znak) < 0x20 || znak == 0x7F) znak = ' ';
+    return znacznik;
+}
+
+}  // namespace
+
 bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
     Odrzucone.Clear();
     AOdrzucone = false;
+    PrzyczynaBleduPliku.clear();
     // A UTF-16 file is in none of the exchange files' code sets; read byte
     // by byte (its zero bytes end lines) it would look like an order file
     // and store its letters as control characters.
@@ -257,6 +376,7 @@ bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
         Loguj(Ansi("Plik importu jest zapisany w UTF-16, a nie w kodowaniu ustawionym w konfiguracji, odrzucam taki "
                    "plik."),
               plSevere);
+        PrzyczynaBleduPliku = Ansi("plik zapisany w UTF-16");
         return false;
     }
     AnsiString tekst = std::move(Tekst);
@@ -265,9 +385,15 @@ bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
     // shop's uploader leaves before it writes, never something done.
     if (std::all_of(tekst.begin(), tekst.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; })) {
         Loguj(Ansi("Plik importu jest pusty, odrzucam taki plik."), plSevere);
+        PrzyczynaBleduPliku = Ansi("plik pusty");
         return false;
     }
-    if (!SprawdzZnacznikDane(tekst)) return false;
+    if (!SprawdzZnacznikDane(tekst)) {
+        const AnsiString ostatni = OstatniZnacznik(tekst);
+        PrzyczynaBleduPliku = Ansi("plik niekompletny: tekst XML kończy się bez znacznika </dane>") +
+                              (ostatni.empty() ? AnsiString() : Ansi(", ostatni znacznik: ") + ostatni);
+        return false;
+    }
     // The text is parsed as it stands: declarations, comments and
     // processing instructions are the parser's, and references are decoded
     // in the values only (see the header).
@@ -277,9 +403,11 @@ bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
         SprawdzBudowePliku(dane, tekst);
     } catch (const Exception& e) {
         LogujWyjatek(&e, Ansi("Nie udało się parsowanie pliku xml "));
+        PrzyczynaBleduPliku = e.GetAnsiMessage();
         return false;
     } catch (...) {
         LogujWyjatek(nullptr, Ansi("Nie udało się parsowanie pliku xml, plik zostaje pominięty."));
+        PrzyczynaBleduPliku = Ansi("plik nie jest poprawnym plikiem XML");
         return false;
     }
     ImportujDokumenty(std::move(dane));

@@ -53,8 +53,10 @@ bool XmlImport::ZPlikuZrodlowego(int DokId) {
     Wykazy->BazaDanych->PowiazQuery(&q);
     q.SetForwardOnly(true);
     q.SetBoundedResult(true);
+    AnsiString skroty = TxTools(PlikZrodlowy.Skrot).ToDBField(-1);
+    if (!PlikZrodlowy.SkrotDawny.empty()) skroty += ", " + TxTools(PlikZrodlowy.SkrotDawny).ToDBField(-1);
     q.GetSQL()->SetText(AnsiString("select count(*) as Ile from DokPlikImportu where DokId = ") + IntToStr(DokId) +
-                        " and SkrotPliku = " + TxTools(PlikZrodlowy.Skrot).ToDBField(-1));
+                        " and SkrotPliku in (" + skroty + ")");
     q.Open();
     return !q.GetEof() && q.FieldByName("Ile")->GetAsInteger() > 0;
 }
@@ -74,15 +76,22 @@ int IleZakonczonych(TKLVBazaDanych* Baza, const AnsiString& Skrot) {
 
 }  // namespace
 
-void XmlImport::UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString& SkrotPliku) {
+void XmlImport::UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString& SkrotPliku,
+                                 const AnsiString& SkrotDawny) {
     FSkrotPliku = SkrotPliku;
     // A delivery of the same bytes under the same name after an earlier one
     // was finished is the shop sending it again: its orders get an origin
     // of their own, so the earlier delivery's orders are refused as present.
-    const int wczesniejsze = IleZakonczonych(Wykazy->BazaDanych, SkrotPliku);
+    // Deliveries finished under the digest of earlier versions count too.
+    const int wczesniejsze = IleZakonczonych(Wykazy->BazaDanych, SkrotPliku) +
+                             (SkrotDawny.empty() ? 0 : IleZakonczonych(Wykazy->BazaDanych, SkrotDawny));
+    const auto kolejny = [wczesniejsze](const AnsiString& Skrot) {
+        return wczesniejsze == 0 || Skrot.empty() ? Skrot
+                                                  : klv_import::SkrotSha256(Skrot + "/" + IntToStr(wczesniejsze));
+    };
     PlikZrodlowy.NazwaPliku = NazwaPliku;
-    PlikZrodlowy.Skrot =
-        wczesniejsze == 0 ? SkrotPliku : klv_import::SkrotSha256(SkrotPliku + "/" + IntToStr(wczesniejsze));
+    PlikZrodlowy.Skrot = kolejny(SkrotPliku);
+    PlikZrodlowy.SkrotDawny = kolejny(SkrotDawny);
 }
 
 void XmlImport::ZakonczPochodzenie() {

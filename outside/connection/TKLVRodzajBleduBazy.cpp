@@ -10,8 +10,10 @@ constexpr int SqliteConstraint = 19;
 constexpr int SqliteAwarie[] = {
     5,   // SQLITE_BUSY: another connection holds the lock
     6,   // SQLITE_LOCKED
+    7,   // SQLITE_NOMEM: the process ran out of memory
     8,   // SQLITE_READONLY: the file may not be written just now
     10,  // SQLITE_IOERR
+    11,  // SQLITE_CORRUPT: the database file, not the row
     13,  // SQLITE_FULL
     14,  // SQLITE_CANTOPEN: the file or its journal cannot be opened
     15,  // SQLITE_PROTOCOL
@@ -19,11 +21,41 @@ constexpr int SqliteAwarie[] = {
 
 bool Zaczyna(const AnsiString& ATekst, const char* APrefiks) { return ATekst.rfind(APrefiks, 0) == 0; }
 
+// The classes of PostgreSQL's states that tell of the server, not of the
+// statement or its values: the same write succeeds once the server heals.
+// A whole class, so a state of it this list never heard of counts as well.
+constexpr const char* KlasySerwera[] = {
+    "08",   // connection exception
+    "28",   // the login refused
+    "3D",   // the database is not there
+    "40",   // transaction rollback: serialisation failure, deadlock
+    "53",   // insufficient resources: disk (a full tablespace), memory,
+            // connections
+    "57",   // operator intervention: shutdown, cancel, starting up
+    "58",   // system error: I/O of the server
+    "72",   // snapshot failure
+    "F0",   // the server's configuration file
+    "XX",   // internal error of the server
+    "HYT",  // the driver's time-outs
+};
+// Single states of a class whose other states belong to the statement or
+// follow an earlier error of the same transaction (25P02).
+constexpr const char* StanySerwera[] = {
+    "25006",  // read-only transaction: a standby after a failover, or
+              // default_transaction_read_only set
+    "25P03",  // the server ended a session idle in a transaction
+    "55006",  // object in use
+    "55P03",  // lock not available
+    "42501",  // insufficient privilege: the account's rights, not the row
+    "HY001",  // the driver could not allocate memory
+};
+
 TKLVRodzajBleduBazy RodzajPostgresql(const AnsiString& AStan) {
     if (AStan == "23505") return TKLVRodzajBleduBazy::NaruszenieUnikalnosci;
-    if (Zaczyna(AStan, "08") || Zaczyna(AStan, "40") || Zaczyna(AStan, "57") || Zaczyna(AStan, "HYT") ||
-        AStan == "55P03")
-        return TKLVRodzajBleduBazy::AwariaPolaczenia;
+    for (const char* klasa : KlasySerwera)
+        if (Zaczyna(AStan, klasa)) return TKLVRodzajBleduBazy::AwariaPolaczenia;
+    for (const char* stan : StanySerwera)
+        if (AStan == stan) return TKLVRodzajBleduBazy::AwariaPolaczenia;
     return TKLVRodzajBleduBazy::Inny;
 }
 

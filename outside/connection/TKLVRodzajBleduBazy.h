@@ -1,28 +1,32 @@
 #pragma once
-// What a failed statement says about the work it was part of. Most errors
-// belong to the data (a value the column refuses, a missing row, a rule of
-// the caller): doing the same again fails the same way. A fault of the link
-// to the database does not: the connection was lost or refused, the server
-// is shutting down, a statement ran out of time, a lock or a serialisation
-// conflict with another writer, a database file that cannot be opened or
-// written just now. The same work succeeds once the database is back, so a
-// caller keeps the work for later instead of refusing it. A unique key that
-// refused a row is a third kind: another writer stored the same thing first.
+// What a failed statement says about the work it was part of. Some errors
+// belong to the data (a value the column refuses, a rule of the database
+// about the row) or to the statement (a syntax error, a missing column):
+// doing the same again fails the same way. A fault of the database server or
+// of the link to it does not: the connection was lost or refused, the server
+// is shutting down or read-only (a standby after a failover), its disk or
+// tablespace is full, it ran out of memory or met an I/O error, a statement
+// ran out of time, a lock or a serialisation conflict with another writer,
+// the account lost its rights, a database file cannot be opened or written
+// just now. The same work succeeds once the server heals, so a caller keeps
+// the work for later instead of refusing it. A unique key that refused a row
+// is a third kind: another writer stored the same thing first.
 //
 // The kind is read from the driver's diagnostic records chained below the
-// library's database error: the SQLSTATE class for PostgreSQL (08
-// connection, 40 transaction rollback, 57 operator intervention, HYT
-// time-outs, 55P03 lock not available, 23505 unique violation) and the
-// result code SQLite reports as the native error (busy, locked, read-only,
-// I/O, full, cannot open; constraint with a UNIQUE message). The link's own
-// query time-out counts as a link fault on both engines.
+// library's database error: for PostgreSQL the SQLSTATE by its class (08,
+// 28, 3D, 40, 53, 57, 58, 72, F0, XX, HYT, and the single states 25006,
+// 25P03, 42501, 55006, 55P03 and HY001; 23505 is the unique key), whichever database of the
+// server the fault is in; for SQLite the result code it reports as the
+// native error (busy, locked, out of memory, read-only, I/O, corrupt, full,
+// cannot open; constraint with a UNIQUE message). The link's own query
+// time-out counts as a link fault on both engines.
 
 #include "outside/connection/TKLVDialektSQL.h"
 #include "platform/Exception.h"
 
 enum class TKLVRodzajBleduBazy {
     Inny,                   // a fault of the data or of the caller
-    AwariaPolaczenia,       // the link to the database failed; try again later
+    AwariaPolaczenia,       // the server or the link to it failed; try again later
     NaruszenieUnikalnosci,  // a unique key refused the row
 };
 

@@ -226,12 +226,15 @@ void TFeldgateServiceThread::Harmonogram() {
     // A run with the memory check after it; true when the thread is to end.
     auto przebieg = [&](bool AEksport, bool ZPamiecia, uint32_t& Ostatni) {
         bool koniec = false;
-        const bool udany = AEksport ? Eksport() : Import();
+        if (AEksport) Eksport();
+        else Import();
         if (!CzekajNaBlokade && !Wymiana->OdmowaBlokady().empty()) {
             FKoniecBoZajeta = true;
             return true;
         }
-        if (udany && ZPamiecia) {
+        // Checked after a failed run as well: a service whose runs keep
+        // failing may grow all the same, and must restart at its limit.
+        if (ZPamiecia) {
             try {
                 koniec = SprawdzPamiec(proces);
             } catch (const Exception& e) {

@@ -96,7 +96,7 @@ private:
     // Polacz of the session; false, logged, when it raised.
     bool PolaczZBaza();
     void Harmonogram();
-    // One run; false when it failed (the memory check is then skipped).
+    // One run; false when it failed (logged).
     bool Eksport();
     bool Import();
     // Sleeps up to ASekund seconds in one-second steps; false on a stop request.

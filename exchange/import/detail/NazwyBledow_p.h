@@ -36,4 +36,36 @@ private:
     AnsiString FRozszerzenie;
 };
 
+// The archive copy's name: the file's name + "_arch", its stem cut as a
+// reject name's is when the whole would not fit the file system.
+inline AnsiString NazwaArchiwalna(const AnsiString& ANazwa) {
+    const AnsiString koncowka = "_arch";
+    if (AnsiToUtf8(ANazwa + koncowka).size() <= TNazwyBledow::NajdluzszaNazwa) return ANazwa + koncowka;
+    const size_t kropka = ANazwa.rfind('.');
+    AnsiString trzon = kropka == AnsiString::npos ? ANazwa : ANazwa.substr(0, kropka);
+    const AnsiString reszta = (kropka == AnsiString::npos ? AnsiString() : ANazwa.substr(kropka)) + koncowka;
+    while (trzon.size() > 1 && AnsiToUtf8(trzon + reszta).size() > TNazwyBledow::NajdluzszaNazwa) trzon.pop_back();
+    return trzon + reszta;
+}
+
+// A name for the log: every control character (a line end among them) as
+// "\xNN", so that a file's name cannot split its line or write lines of its
+// own.
+inline AnsiString NazwaDoLogu(const AnsiString& ANazwa) {
+    static const char cyfry[] = "0123456789ABCDEF";
+    AnsiString wynik;
+    wynik.reserve(ANazwa.size());
+    for (char znak : ANazwa) {
+        const unsigned char bajt = static_cast<unsigned char>(znak);
+        if (bajt >= 0x20 && bajt != 0x7F) {
+            wynik += znak;
+            continue;
+        }
+        wynik += "\\x";
+        wynik += cyfry[bajt >> 4];
+        wynik += cyfry[bajt & 15];
+    }
+    return wynik;
+}
+
 }  // namespace klv_import

@@ -4,6 +4,17 @@
 // run lists it, and the folder is one that others write, so a file is read
 // only when it is a regular file under its own name (never through a link),
 // has not changed for the settle time, and did not change while it was read.
+//
+// "Not changed for the settle time" is what the service itself saw: the same
+// size and times at looks at least the settle time apart on its own tick.
+// The file's times are only compared with themselves, never with the
+// service's clock: a file server's clock an hour off would hold every file
+// back for the hour, or take a file still being written.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 
 #include "platform/Text.h"
@@ -19,20 +30,62 @@ enum class TStanPlikuZamowien {
     Niedostepny,  // cannot be opened or read, or is no regular file (Blad)
 };
 
+// What the service saw of a file at its last look.
+struct TStanPliku {
+    dev_t Urzadzenie = 0;
+    ino_t Wezel = 0;
+    long long Rozmiar = 0;
+    long long Zmiana = 0;  // modification time in nanoseconds
+    long long Status = 0;  // status change time in nanoseconds
+    bool operator==(const TStanPliku& B) const {
+        return Urzadzenie == B.Urzadzenie && Wezel == B.Wezel && Rozmiar == B.Rozmiar && Zmiana == B.Zmiana &&
+               Status == B.Status;
+    }
+};
+
+// The importer's looks at the files of its folder, kept from run to run.
+class TObserwacjePlikow {
+public:
+    // Seconds the file has been seen unchanged, by the platform tick, with
+    // this look: 0 at its first look and after any change.
+    double Niezmieniony(const std::string& Sciezka, const TStanPliku& Stan);
+    void Zapomnij(const std::string& Sciezka) { FPliki.erase(Sciezka); }
+    // Forgets the files no longer listed.
+    void Zostaw(const std::set<std::string>& Sciezki);
+
+private:
+    struct TObserwacja {
+        TStanPliku Stan;
+        uint32_t Tik = 0;         // the tick of the last look
+        double Niezmieniony = 0;  // seconds unchanged up to that look
+    };
+    std::map<std::string, TObserwacja> FPliki;
+};
+
 struct TPlikZamowien {
     std::string Bajty;
-    // SHA-256 in hex of the file's folder (links resolved), its name and its
-    // bytes: the same file read again gives the same digest, a copy in
-    // another service's folder or another file of the same name does not.
+    // SHA-256 in hex of the file's folder by its inode number, its name and
+    // its bytes: the same file read again gives the same digest, also when
+    // its folder is reached by another path (a link re-pointed, another
+    // mount point of the same file system); a copy in another service's
+    // folder or another file of the same name does not.
     AnsiString Skrot;
+    // The digest that the service's earlier versions gave the same file,
+    // which took the folder's resolved path in as well: the orders stored
+    // with it are still found while the folder stays where it was.
+    AnsiString SkrotDawny;
     long long Rozmiar = 0;
-    // Seconds since the file last changed, by the platform clock.
+    // Seconds the service has seen the file unchanged (TObserwacjePlikow).
     double Wiek = 0;
-    int Blad = 0;  // errno of Niedostepny
+    TStanPliku Stan;  // as it was read
+    int Blad = 0;     // errno of Niedostepny
 };
 
 TStanPlikuZamowien CzytajPlikZamowien(const AnsiString& Sciezka, double CzasUstalenia, long long MaksRozmiar,
-                                      TPlikZamowien& Plik);
+                                      TObserwacjePlikow& Obserwacje, TPlikZamowien& Plik);
+// The file's state now, without following a link; false when it cannot be
+// looked at.
+bool StanPliku(const AnsiString& Sciezka, TStanPliku& Stan);
 
 // SHA-256 of the bytes in lower-case hex.
 AnsiString SkrotSha256(std::string_view Bajty);

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <filesystem>
+
 #include "exchange/import/tests/ImportTestSupport.h"
 
 using namespace import_test;
@@ -245,6 +247,40 @@ const std::vector<TPrzypadek>& Przypadki() {
          Przeniesiony, ""},
         {"no list of orders", [] { return std::string("<dane><transmisja_id>T1</transmisja_id></dane>"); },
          Przeniesiony, ""},
+        // An order where the format has no place for it would be stored
+        // nowhere while the file counted as imported.
+        {"a list of orders inside an element the format does not know",
+         [] {
+             std::string p = Jedno({});
+             return p.insert(p.find("<dokumenty_zamowien>"),
+                             "<uwagi><dokumenty_zamowien>" + Zamowienie(502) + "</dokumenty_zamowien></uwagi>");
+         },
+         Przeniesiony, "element dokumenty_zamowien w elemencie uwagi stoi poza miejscem"},
+        {"an order nested in another order's field",
+         [] {
+             return Jedno({{"opis_zamowienia", Zamowienie(502)}});
+         },
+         Przeniesiony, "element dokument_zamowienia w elemencie opis_zamowienia stoi poza miejscem"},
+        {"an order in the transmission's identity",
+         [] {
+             std::string p = Jedno({});
+             return p.insert(p.find("<dokumenty_zamowien>"),
+                             "<transmisja_id>T1" + Zamowienie(502) + "</transmisja_id>");
+         },
+         Przeniesiony, "element dokument_zamowienia w elemencie transmisja_id stoi poza miejscem"},
+        {"an order straight in dane",
+         [] {
+             std::string p = Jedno({});
+             return p.insert(p.find("<dokumenty_zamowien>"), Zamowienie(502));
+         },
+         Przeniesiony, "element dokument_zamowienia w elemencie dane stoi poza miejscem"},
+        {"a list of orders inside the list",
+         [] {
+             std::string p = Jedno({});
+             return p.insert(p.find("</dokumenty_zamowien>"),
+                             "<dokumenty_zamowien>" + Zamowienie(502) + "</dokumenty_zamowien>");
+         },
+         Przeniesiony, "element dokumenty_zamowien w elemencie dokumenty_zamowien stoi poza miejscem"},
         {"100,000 nested elements",
          [] {
              std::string zagniezdzone;
@@ -328,6 +364,8 @@ TEST_P(ImportBlednychPlikow, EachFaultyFileGetsItsFindingsAndTheNextFileIsStillI
                 EXPECT_EQ(Czytaj("err_imp_dok_0001_a.xml"), p.Plik());
                 EXPECT_TRUE(Zalogowano("Parsowanie pliku nie powiodło się plik zaznaczony jako błędny: ", 0))
                     << CalyLog();
+                if (*p.Znalezisko) EXPECT_TRUE(Zalogowano(p.Znalezisko, 0)) << CalyLog();
+                EXPECT_EQ(DokId(502), -1);
                 break;
             case Zapisane: {
                 ASSERT_GT(dok, 0) << CalyLog();
@@ -360,6 +398,65 @@ TEST_P(ImportBlednychPlikow, AnOlderRejectFileNeverKeepsAFileInTheImportFolder) 
     const std::string bledy = Czytaj("err_imp_dok_0001_c.xml");
     EXPECT_EQ(bledy.find('x'), bledy.find("xml"));
     EXPECT_TRUE(XmllintPrzyjmuje("err_imp_dok_0001_c.xml")) << bledy;
+}
+
+// Names the shop's side may give: a line end or an escape in the name
+// cannot split its log lines or write lines of its own, and a name near the
+// file system's limit gets its archive copy under a name cut to fit, as its
+// reject file does.
+TEST_P(ImportBlednychPlikow, NamesWithControlCharactersOrNearTheLimitAreLoggedOnOneLineAndArchived) {
+    const std::string sterujace = "a\n2026-12-24 23:00:00|SEVERE |podrobiona linia\x1b[2J";
+    const std::string dluga(253 - std::string("imp_dok_0001_.xml").size(), 'd');
+    ASSERT_EQ(("imp_dok_0001_" + dluga + ".xml").size(), 253u);
+    Polozt(sterujace, Plik({Zamowienie(801)}));
+    Polozt(dluga, Plik({Zamowienie(802)}));
+    Uruchom();
+    EXPECT_GT(DokId(801), 0) << CalyLog();
+    EXPECT_GT(DokId(802), 0) << CalyLog();
+    for (const auto& l : Log) {
+        EXPECT_EQ(l.Tekst.find_first_of("\n\x1b"), std::string::npos) << l.Tekst;
+        EXPECT_EQ(l.Tekst.rfind("2026-12-24", 0), std::string::npos) << l.Tekst;
+    }
+    EXPECT_TRUE(Zalogowano("imp_dok_0001_a\\x0A2026-12-24 23:00:00|SEVERE |podrobiona linia\\x1B[2J.xml")) << CalyLog();
+    EXPECT_EQ(Czytaj("arch/imp_dok_0001_" + sterujace + ".xml_arch"), Plik({Zamowienie(801)}));
+    std::vector<std::string> archiwum;
+    for (const auto& wpis : std::filesystem::directory_iterator(FFolder.Plik("arch")))
+        if (wpis.path().filename().string().rfind("imp_dok_0001_dd", 0) == 0)
+            archiwum.push_back(wpis.path().filename().string());
+    ASSERT_EQ(archiwum.size(), 1u) << CalyLog();
+    EXPECT_LE(archiwum[0].size(), 200u);
+    EXPECT_EQ(archiwum[0].substr(archiwum[0].size() - 9), ".xml_arch");
+    EXPECT_EQ(Czytaj("arch/" + archiwum[0]), Plik({Zamowienie(802)}));
+    EXPECT_FALSE(Zalogowano("Problem z kopiowaniem pliku importu")) << CalyLog();
+}
+
+// Names whose bytes are no UTF-8 (a Windows client's code page) or hold a
+// character the system's text lacks: each file is renamed beside itself to a
+// name with those bytes written out, logged with them escaped, and imported
+// as any other file; it is not listed again and again.
+TEST_P(ImportBlednychPlikow, NamesThatAreNotUtf8AreTakenUnderANameWithTheirBytesWrittenOut) {
+    const struct {
+        const char* Przypadek;
+        std::string Nazwa;
+        std::string Nowa;
+        const char* WLogu;
+        int Zamowienie;
+    } przypadki[] = {
+        {"ISO-8859-2 or Windows-1250", "zam\xF3wienie", "zam_xF3wienie", "imp_dok_0001_zam\\xF3wienie.xml", 811},
+        {"a cut sequence", "a\xC5", "a_xC5", "imp_dok_0001_a\\xC5.xml", 812},
+        {"UTF-8 outside the code page", "\xD0\xB7", "_xD0_xB7", "imp_dok_0001_\\xD0\\xB7.xml", 813},
+    };
+    for (const auto& p : przypadki) {
+        Polozt(p.Nazwa, Plik({Zamowienie(p.Zamowienie)}));
+        Uruchom();
+        EXPECT_GT(DokId(p.Zamowienie), 0) << p.Przypadek << CalyLog();
+        EXPECT_TRUE(Zalogowano(p.WLogu, 1)) << p.Przypadek << CalyLog();
+        EXPECT_FALSE(Jest("imp_dok_0001_" + p.Nazwa + ".xml")) << p.Przypadek;
+        EXPECT_FALSE(Jest("imp_dok_0001_" + p.Nowa + ".xml")) << p.Przypadek;
+        EXPECT_EQ(Czytaj("arch/imp_dok_0001_" + p.Nowa + ".xml_arch"), Plik({Zamowienie(p.Zamowienie)})) << p.Przypadek;
+        Uruchom();
+        EXPECT_TRUE(Zalogowano("Nie znaleziono nowych plików do importu", 4)) << p.Przypadek << CalyLog();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, ImportBlednychPlikow, ::testing::Values("sqlite", "postgresql"));

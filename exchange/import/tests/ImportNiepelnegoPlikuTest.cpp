@@ -1,10 +1,13 @@
 // Order files that the shop's uploader is still writing, under the platform
-// clock a test sets: a file created and held open empty past the settle
+// tick a test sets: a file created and held open empty past the settle
 // time, and one written in two halves with a pause between them. Nothing is
-// taken before it settled, nothing is set aside while it is young, and once
-// complete every order of it is imported; a file that stays empty or cut
-// short is set aside with its reason only when it is old.
+// taken before the runs saw it settled, nothing is set aside while it is
+// young or still growing, and once complete every order of it is imported;
+// a file that stays empty or cut short is set aside with its reason only
+// when it has stood unchanged long. The file's own times, from another
+// clock, change none of that.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "exchange/import/tests/ImportTestSupport.h"
@@ -15,22 +18,22 @@ using namespace import_test;
 namespace {
 
 constexpr double Ustalenie = 5;  // seconds
-constexpr double Sekunda = 1.0 / 86400;
 
-TDateTime GTeraz = 0;
-TDateTime ZegarTestu() { return GTeraz; }
+// Starts next to its wrap, which the settle time must survive.
+uint32_t GTik = 0xFFFFFFFFu - 20000;
+uint32_t TikTestu() { return GTik; }
 
 class NiepelnyPlik : public TImportTestu {
 protected:
     void SetUp() override {
         TImportTestu::SetUp();
         Konfig.CzasUstaleniaPlikuZamowien = Ustalenie;
-        FZegar = SetClockSource({nullptr, nullptr, &ZegarTestu});
+        FZegar = SetClockSource({&TikTestu, nullptr, nullptr});
     }
     void TearDown() override { SetClockSource(FZegar); }
-    // A run at this many seconds after the present moment of the system.
+    // A run this many seconds of the service's tick after the last one.
     bool UruchomPo(double Sekundy) {
-        GTeraz = SystemNow() + Sekundy * Sekunda;
+        GTik += static_cast<uint32_t>(Sekundy * 1000);
         return Uruchom();
     }
     static void Dopisz(int Uchwyt, const std::string& Bajty) {
@@ -84,6 +87,8 @@ TEST_P(NiepelnyPlik, AFileWrittenInTwoHalvesWithAPauseLosesNoOrder) {
     Dopisz(uchwyt, tresc.substr(polowa));
     close(uchwyt);
     UruchomPo(Ustalenie + 1);
+    EXPECT_EQ(IleZamowien(), 0) << "changed since the last look";
+    UruchomPo(Ustalenie + 1);
     EXPECT_EQ(IleZamowien(), 3) << CalyLog();
     EXPECT_EQ(Liczba("select count(*) from PozDok where DokId = " + std::to_string(DokId(3102))), 2);
     EXPECT_EQ(PlikiBezArchiwum(), std::vector<std::string>{});
@@ -94,22 +99,96 @@ TEST_P(NiepelnyPlik, OnlyAnOldEmptyOrCutFileIsSetAsideWithItsReason) {
         const char* Przypadek;
         std::string Bajty;
         const char* Powod;
+        const char* Przyczyna;  // in the line of the file set aside
     } przypadki[] = {
-        {"no bytes", "", "Plik importu jest pusty"},
-        {"blanks", " \r\n\t\r\n", "Plik importu jest pusty"},
-        {"cut short", Plik({Zamowienie(3201)}).substr(0, 200), "Brak znacznika </dane>"},
+        {"no bytes", "", "Plik importu jest pusty", "(0 bajtów, bez zmian od 61 s): plik pusty"},
+        {"blanks", " \r\n\t\r\n", "Plik importu jest pusty", "(6 bajtów, bez zmian od 61 s): plik pusty"},
+        {"cut short", Plik({Zamowienie(3201)}).substr(0, 200), "Brak znacznika </dane>",
+         "(200 bajtów, bez zmian od 61 s): plik niekompletny: tekst XML kończy się bez znacznika </dane>, ostatni "
+         "znacznik: <"},
     };
     for (const auto& p : przypadki) {
         Polozt("u", p.Bajty);
-        UruchomPo(Ustalenie * 12 - 1);
+        UruchomPo(1);
+        UruchomPo(Ustalenie * 12 - 2);
         EXPECT_TRUE(Jest(NazwaPliku)) << p.Przypadek;
-        UruchomPo(Ustalenie * 12 + 1);
+        UruchomPo(3);
         EXPECT_TRUE(Zalogowano(p.Powod)) << p.Przypadek << CalyLog();
+        EXPECT_TRUE(Zalogowano(p.Przyczyna, 0)) << p.Przypadek << CalyLog();
         EXPECT_FALSE(Jest(NazwaPliku)) << p.Przypadek;
         EXPECT_EQ(Czytaj("err_" + NazwaPliku), p.Bajty) << p.Przypadek;
         unlink(FFolder.Plik("err_" + NazwaPliku).c_str());
     }
     EXPECT_EQ(IleZamowien(), 0);
+}
+
+// The file server's clock an hour behind or ahead of the service's, or a
+// copy that kept an old time: a file is taken at the second look the settle
+// time after the first, never at the first, whatever its times say.
+TEST_P(NiepelnyPlik, FileTimesFromAnotherClockNeitherHoldAFileBackNorTakeItEarly) {
+    const struct {
+        const char* Przypadek;
+        double Przesuniecie;  // seconds from the system's present
+    } przypadki[] = {{"an hour behind", -3600}, {"an hour ahead", 3600}, {"a day old", -86400}};
+    int zamowienia = 0;
+    int nr = 3301;
+    for (const auto& p : przypadki) {
+        const std::string sciezka = Polozt("z", Plik({Zamowienie(nr)}));
+        timespec czasy[2];
+        clock_gettime(CLOCK_REALTIME, &czasy[0]);
+        czasy[0].tv_sec += static_cast<time_t>(p.Przesuniecie);
+        czasy[1] = czasy[0];
+        ASSERT_EQ(utimensat(AT_FDCWD, sciezka.c_str(), czasy, 0), 0);
+        UruchomPo(Ustalenie + 1);
+        EXPECT_EQ(IleZamowien(), zamowienia) << p.Przypadek << ": taken at its first look";
+        EXPECT_TRUE(Zalogowano("jest jeszcze zapisywany")) << p.Przypadek;
+        UruchomPo(Ustalenie - 1);
+        EXPECT_EQ(IleZamowien(), zamowienia) << p.Przypadek << ": taken before the settle time";
+        UruchomPo(1);
+        EXPECT_EQ(IleZamowien(), ++zamowienia) << p.Przypadek << CalyLog();
+        EXPECT_FALSE(Jest("imp_dok_0001_z.xml")) << p.Przypadek;
+        ++nr;
+    }
+}
+
+// The uploader stalled for long, so the cut file is due to be set aside, and
+// comes back while the run reads it: the file is left for its writer and
+// imported whole once it settles.
+TEST_P(NiepelnyPlik, ACutFileThatGrowsAgainWhileItIsReadIsNotSetAside) {
+    const std::string tresc = Plik({Zamowienie(3401), Zamowienie(3402)});
+    const size_t polowa = tresc.find("WWW/3402");
+    const std::string sciezka = Polozt("u", tresc.substr(0, polowa));
+    UruchomPo(1);
+    UruchomPo(Ustalenie * 12 + 1);
+    EXPECT_FALSE(Jest(NazwaPliku)) << "the stalled file was due to be set aside";
+    unlink(FFolder.Plik("err_" + NazwaPliku).c_str());
+    // Again, and this time the uploader writes the rest as the run finds
+    // the file cut short.
+    Polozt("u", tresc.substr(0, polowa));
+    bool dopisano = false;
+    const auto dopisz = [&](const AnsiString& Tekst) {
+        if (dopisano || Tekst.find("</dane>") == AnsiString::npos) return;
+        dopisano = true;
+        const int uchwyt = open(sciezka.c_str(), O_WRONLY | O_APPEND);
+        if (uchwyt < 0) return;
+        Dopisz(uchwyt, tresc.substr(polowa));
+        close(uchwyt);
+    };
+    Importer = std::make_unique<SklIntImporter>(Baza->Wykazy.get(), &Konfig, Zapisuj(dopisz));
+    Importer->NazwaDanychDostawy = "dane_dostawy";
+    Importer->NazwaDanychFaktury = "dane_faktury_vat";
+    UruchomPo(1);
+    UruchomPo(Ustalenie * 12 + 1);
+    EXPECT_TRUE(Jest(NazwaPliku)) << CalyLog();
+    EXPECT_FALSE(Jest("err_" + NazwaPliku)) << CalyLog();
+    EXPECT_EQ(Czytaj(NazwaPliku), tresc);
+    Importer = std::make_unique<SklIntImporter>(Baza->Wykazy.get(), &Konfig, Zapisuj());
+    Importer->NazwaDanychDostawy = "dane_dostawy";
+    Importer->NazwaDanychFaktury = "dane_faktury_vat";
+    UruchomPo(1);
+    UruchomPo(Ustalenie + 1);
+    EXPECT_EQ(IleZamowien(), 2) << CalyLog();
+    EXPECT_FALSE(Jest(NazwaPliku));
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, NiepelnyPlik, ::testing::Values("sqlite"));

@@ -8,6 +8,14 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "exchange/import/detail/PlikZamowien_p.h"
 #include "exchange/import/tests/ImportTestSupport.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
@@ -94,6 +102,49 @@ TEST_P(PrzerwanyImport, AnOrderWrittenFromAnotherFileIsRefusedAsPresent) {
     EXPECT_EQ(IleZamowien(), 2);
     EXPECT_FALSE(Jest("err_imp_dok_0001_a.xml"));
     EXPECT_NE(Czytaj("err_imp_dok_0001_b.xml").find("exDokId: 921 istnieje już w bazie"), std::string::npos);
+}
+
+// After the kill the folder is reached by another path (a standby's other
+// mount point, a link re-pointed to it): the orders the killed run wrote are still
+// this file's own, and none is refused as present.
+TEST_P(PrzerwanyImport, TheFolderReachedByAnotherPathAfterAKillRefusesNoOrder) {
+    const std::string tresc = Plik({Zamowienie(921), Zamowienie(922), Zamowienie(923)});
+    Polozt("p", tresc);
+    ASSERT_TRUE(UruchomIZabij("Zapisano dokument zamówienia: WWW/923"));
+    ASSERT_GT(DokId(922), 0);
+    // A second mount point of the folder: its resolved path is another.
+    TFolderTestu drugi;
+    const std::string inna = drugi.Plik("inna_droga");
+    ASSERT_EQ(mkdir(inna.c_str(), 0755), 0);
+    if (mount(FFolder.Sciezka().c_str(), inna.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "the folder cannot be mounted a second time here (" << strerror(errno) << ")";
+    Konfig.KatImportu = inna;
+    Uruchom();
+    umount2(inna.c_str(), MNT_DETACH);
+    EXPECT_EQ(IleZamowien(), 3) << CalyLog();
+    EXPECT_FALSE(Jest("err_imp_dok_0001_p.xml")) << Czytaj("err_imp_dok_0001_p.xml");
+    EXPECT_FALSE(Jest("imp_dok_0001_p.xml"));
+    EXPECT_FALSE(Zalogowano("istnieje już w bazie")) << CalyLog();
+}
+
+// Orders stored by an earlier version, whose record of the file took the
+// folder's path in, are found as well while the folder stays where it was.
+TEST_P(PrzerwanyImport, AnInterruptedFileRecordedInTheEarlierFormIsFinishedWithoutARefusal) {
+    const std::string tresc = Plik({Zamowienie(931), Zamowienie(932)});
+    Polozt("d", tresc);
+    ASSERT_TRUE(UruchomIZabij("Zapisano dokument zamówienia: WWW/932"));
+    ASSERT_GT(DokId(931), 0);
+    char* folder = realpath(FFolder.Sciezka().c_str(), nullptr);
+    ASSERT_NE(folder, nullptr);
+    const std::string dawny =
+        std::string(folder) + '\0' + "imp_dok_0001_d.xml" + '\0' + std::string(klv_import::SkrotSha256(tresc));
+    free(folder);
+    Baza->Wykonaj("update DokPlikImportu set SkrotPliku = '" + std::string(klv_import::SkrotSha256(dawny)) + "'");
+    Uruchom();
+    EXPECT_EQ(IleZamowien(), 2) << CalyLog();
+    EXPECT_FALSE(Jest("err_imp_dok_0001_d.xml")) << Czytaj("err_imp_dok_0001_d.xml");
+    EXPECT_TRUE(Zalogowano("Dokument o exDokId: 931 został zapisany przy przerwanym wcześniej imporcie tego pliku."))
+        << CalyLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, PrzerwanyImport, ::testing::Values("sqlite", "postgresql"));

@@ -61,6 +61,31 @@ const TPrzypadek Przypadki[] = {
     {"server starting up", Pg, 407, {{"57P03", 7, "the database system is starting up"}}, Rodzaj::AwariaPolaczenia},
     {"driver time-out", Pg, 416, {{"HYT00", 0, "timeout expired"}}, Rodzaj::AwariaPolaczenia},
     {"lock not available", Pg, 412, {{"55P03", 7, "could not obtain lock"}}, Rodzaj::AwariaPolaczenia},
+    {"read-only transaction (a standby)",
+     Pg,
+     412,
+     {{"25006", 7, "cannot execute INSERT in a read-only transaction"}},
+     Rodzaj::AwariaPolaczenia},
+    {"tablespace full",
+     Pg,
+     412,
+     {{"53100", 7, "could not extend file: No space left on device"}},
+     Rodzaj::AwariaPolaczenia},
+    {"server out of memory", Pg, 412, {{"53200", 7, "out of memory"}}, Rodzaj::AwariaPolaczenia},
+    {"too many connections", Pg, 407, {{"53300", 7, "too many clients already"}}, Rodzaj::AwariaPolaczenia},
+    {"a state of class 53 not named", Pg, 412, {{"53999", 7, "x"}}, Rodzaj::AwariaPolaczenia},
+    {"system I/O error", Pg, 412, {{"58030", 7, "could not write to file"}}, Rodzaj::AwariaPolaczenia},
+    {"internal error", Pg, 412, {{"XX000", 7, "cache lookup failed"}}, Rodzaj::AwariaPolaczenia},
+    {"data corrupted", Pg, 412, {{"XX001", 7, "invalid page in block"}}, Rodzaj::AwariaPolaczenia},
+    {"database dropped", Pg, 407, {{"3D000", 7, "database does not exist"}}, Rodzaj::AwariaPolaczenia},
+    {"password refused", Pg, 407, {{"28P01", 7, "password authentication failed"}}, Rodzaj::AwariaPolaczenia},
+    {"rights revoked", Pg, 412, {{"42501", 7, "permission denied for table dok"}}, Rodzaj::AwariaPolaczenia},
+    {"driver out of memory", Pg, 412, {{"HY001", 0, "memory allocation error"}}, Rodzaj::AwariaPolaczenia},
+    // Follows an earlier error of the same transaction, which told.
+    {"in a failed transaction", Pg, 412, {{"25P02", 7, "current transaction is aborted"}}, Rodzaj::Inny},
+    {"value too long", Pg, 412, {{"22001", 7, "value too long for type"}}, Rodzaj::Inny},
+    {"foreign key", Pg, 412, {{"23503", 7, "violates foreign key constraint"}}, Rodzaj::Inny},
+    {"index row too large", Pg, 412, {{"54000", 7, "index row size exceeds maximum"}}, Rodzaj::Inny},
     {"the telling record behind another",
      Pg,
      416,
@@ -88,6 +113,12 @@ const TPrzypadek Przypadki[] = {
      {{"HY000", 10 | (4 << 8), "disk I/O error (1034)"}},
      Rodzaj::AwariaPolaczenia},
     {"disk full", Lite, 412, {{"HY000", 13, "database or disk is full (13)"}}, Rodzaj::AwariaPolaczenia},
+    {"out of memory", Lite, 412, {{"HY000", 7, "out of memory (7)"}}, Rodzaj::AwariaPolaczenia},
+    {"malformed database file",
+     Lite,
+     412,
+     {{"HY000", 11, "database disk image is malformed (11)"}},
+     Rodzaj::AwariaPolaczenia},
     {"cannot open the journal",
      Lite,
      412,
@@ -112,7 +143,7 @@ const TPrzypadek Przypadki[] = {
     {"driver manager: no connection", Lite, 407, {{"08001", 0, "unable to connect"}}, Rodzaj::AwariaPolaczenia},
 };
 
-TEST(RodzajBleduBazy, EachDriverStateAndCodeIsALinkFaultAUniqueKeyOrTheDataFault) {
+TEST(RodzajBleduBazy, EachDriverStateAndCodeIsAServerFaultAUniqueKeyOrTheDataFault) {
     for (const TPrzypadek& p : Przypadki) {
         const EMOdbcError blad = Blad(p.Numer, p.Rekordy);
         EXPECT_EQ(RodzajBleduBazy(blad, p.Silnik), p.Oczekiwany)
@@ -188,6 +219,27 @@ TEST(RodzajBleduSqlite, AWriteLockHeldByAnotherConnectionIsALinkFault) {
     }
     trzymajacy->Rollback();
     OdbcTestEngines::DropTable("sqlite", "RodzajBledu");
+}
+
+// A server that takes no writes (a standby after a failover, or a read-only
+// default) fails a write as a passing fault, not as the row's.
+TEST(RodzajBleduPostgresql, AWriteInAReadOnlyTransactionIsAServerFault) {
+    OdbcTestEngines::DropTable("postgresql", "RodzajBledu");
+    OdbcTestEngines::Exec("postgresql", "create table RodzajBledu (Id integer, primary key (Id))");
+    auto link = OdbcTestEngines::NewConnectedLink("postgresql");
+    link->ExecSQL("set default_transaction_read_only = on", nullptr);
+    Rodzaj rodzaj = Rodzaj::Inny;
+    AnsiString tekst;
+    try {
+        link->ExecSQL("insert into RodzajBledu (Id) values (1)", nullptr);
+        ADD_FAILURE() << "the write went through";
+    } catch (const Exception& e) {
+        rodzaj = RodzajBleduBazy(e, Pg);
+        tekst = e.GetAnsiMessage();
+    }
+    EXPECT_EQ(rodzaj, Rodzaj::AwariaPolaczenia) << tekst;
+    link.reset();
+    OdbcTestEngines::DropTable("postgresql", "RodzajBledu");
 }
 
 // A read kept because its text came before fails as a link fault too, and

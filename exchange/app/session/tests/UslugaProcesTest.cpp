@@ -251,6 +251,35 @@ TEST_F(Usluga, ALoweredMemoryThresholdRestartsTheServiceThroughSystemctl) {
               std::string::npos);
 }
 
+// Runs that keep failing (a table both runs read is gone) are followed by
+// the memory check all the same: a lowered threshold restarts the service.
+TEST_F(Usluga, TheMemoryCheckFollowsFailedRunsToo) {
+    Baza->Wykonaj("alter table KontrOpis rename to KontrOpisUsuniety");
+    // The database outlives the test: the table comes back however it ends.
+    struct TPrzywroc {
+        const TBazaTestu& Baza;
+        ~TPrzywroc() {
+            try {
+                Baza.Wykonaj("alter table KontrOpisUsuniety rename to KontrOpis");
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    } przywroc{*Baza};
+    mkdir(FFolder.Plik("bin").c_str(), 0755);
+    ZapiszSkrypt(FFolder.Plik("bin/systemctl"),
+                 "echo \"$@\" >> '" + FFolder.Plik("systemctl.log") + "'\nkill -TERM $PPID\nexit 0");
+    TZmiennaSrodowiska path("PATH", FFolder.Plik("bin") + ":" + getenv("PATH"));
+    TZmiennaSrodowiska prog("FELDGATE_PROG_PAMIECI_MB", "1");
+    Uruchom();
+    EXPECT_EQ(CzekajNaKoniec(), 0) << CzytajBajty(Log);
+    EXPECT_EQ(CzytajBajty(FFolder.Plik("systemctl.log")), "restart FeldgateSrv" + Sufiks + ".service\n");
+    const std::string log = CzytajBajty(Log);
+    const size_t porazka = log.find("UWAGA: problem podczas wykonywania");
+    ASSERT_NE(porazka, std::string::npos) << log;
+    EXPECT_NE(log.find("restart us\xC5\x82ugi", porazka), std::string::npos) << log;
+}
+
 TEST(Program, HelpListsTheSwitchesAndTheEnvironment) {
     TFolderTestu folder;
     const std::string wynik = folder.Plik("stdout.txt");

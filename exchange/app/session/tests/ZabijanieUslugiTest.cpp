@@ -18,12 +18,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <regex>
 #include <thread>
@@ -31,6 +33,7 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/session/tests/UslugaTestSupport.h"
 #include "exchange/import/tests/ImportTestSupport.h"
+#include "library/data/testsupport/OdbcTestEngines.h"
 
 extern char** environ;
 
@@ -431,6 +434,186 @@ TEST_P(ZabijanieUslugi, OnAFullFileSystemTheFilesWaitAndAreFinishedWhenSpaceRetu
     ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
     Zakoncz(FUslugi.back());
     SprawdzKoniec(true);
+}
+
+// The database server takes no writes for a while (a standby after a
+// failover, default_transaction_read_only set) while orders wait: no order is
+// refused to the shop, no file is deleted, and once the server takes writes
+// again every order is imported once.
+TEST_P(ZabijanieUslugi, WhileTheServerIsReadOnlyTheFilesWaitAndAreImportedOnceWhenItWritesAgain) {
+    if (GetParam() != "postgresql") GTEST_SKIP() << "a read-only server is PostgreSQL's";
+    Konfiguruj();
+    // This fixture's own connection keeps writing.
+    OdbcTestEngines::Exec("postgresql", "set default_transaction_read_only = off");
+    OdbcTestEngines::Exec("postgresql", "alter system set default_transaction_read_only = on");
+    OdbcTestEngines::Exec("postgresql", "select pg_reload_conf()");
+    PolozPliki(true);
+    TUsluga& u = Uruchom("Test");
+    // Three import runs that took a file and met the read-only server.
+    const std::string wziety = "Rozpoczynam import pliku";
+    const auto straz = Zegar::now() + std::chrono::seconds(120);
+    while (Wystapienia(CzytajBajty(u.Log), wziety) < 3 && Zegar::now() < straz)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string log = CzytajBajty(u.Log);
+    EXPECT_GE(Wystapienia(log, wziety), 3) << log;
+    EXPECT_NE(log.find("in a read-only transaction"), std::string::npos) << log;
+    EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49"), 0);
+    EXPECT_EQ(PlikiCzekajace(), Pliki);
+    EXPECT_TRUE(OdrzutyWFolderze().empty()) << "refused while the server took no writes";
+    EXPECT_EQ(log.find("nie przyjęła zapisu"), std::string::npos) << log;
+    OdbcTestEngines::Exec("postgresql", "alter system reset default_transaction_read_only");
+    OdbcTestEngines::Exec("postgresql", "select pg_reload_conf()");
+    ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
+    Zakoncz(u);
+    EXPECT_EQ(Logi().find("nie przyjęła zapisu"), std::string::npos);
+    SprawdzKoniec(true);
+}
+
+// The orders' table lies in a tablespace on a small file system that is
+// full: every write of an order fails with the server's "no space". The
+// files wait, none is refused, and once space returns every order is
+// imported once.
+TEST_P(ZabijanieUslugi, WhileTheTablespaceIsFullTheFilesWaitAndAreImportedOnceWhenSpaceReturns) {
+    if (GetParam() != "postgresql") GTEST_SKIP() << "a tablespace is PostgreSQL's";
+    // Beside the server's own folders, where its account may go.
+    const std::string miejsce = OdbcTestEngines::Postgres().SocketDir + "/przestrzen_" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(miejsce.c_str(), 0700), 0);
+    if (mount("tmpfs", miejsce.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0)
+        GTEST_SKIP() << "a small file system for the tablespace cannot be mounted here (" << strerror(errno)
+                     << "): the full-tablespace case needs mount rights";
+    struct stat serwer {};
+    ASSERT_EQ(stat(OdbcTestEngines::Postgres().SocketDir.c_str(), &serwer), 0);
+    ASSERT_EQ(chown(miejsce.c_str(), serwer.st_uid, serwer.st_gid), 0);
+    const auto sprzataj = [&] {
+        try {
+            OdbcTestEngines::Exec("postgresql", "drop table if exists Zapychacz");
+            OdbcTestEngines::Exec("postgresql", "alter table Dok set tablespace pg_default");
+            OdbcTestEngines::Exec("postgresql", "drop tablespace if exists Pelna");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        umount2(miejsce.c_str(), MNT_DETACH);
+        rmdir(miejsce.c_str());
+    };
+    struct TSprzatanie {
+        std::function<void()> F;
+        ~TSprzatanie() { F(); }
+    } sprzatanie{sprzataj};
+    OdbcTestEngines::Exec("postgresql", "create tablespace Pelna location '" + miejsce + "'");
+    OdbcTestEngines::Exec("postgresql", "alter table Dok set tablespace Pelna");
+    OdbcTestEngines::Exec("postgresql", "create table Zapychacz (T text) tablespace Pelna");
+    // Filled in ever smaller steps until not one row more fits.
+    for (int wiersze = 64; wiersze > 0; wiersze /= 2) {
+        try {
+            for (;;)
+                OdbcTestEngines::Exec("postgresql",
+                                      "insert into Zapychacz select (select string_agg(md5(random()::text || g::text "
+                                      "|| s::text), '') from generate_series(1, 60) s) from generate_series(1, " +
+                                          std::to_string(wiersze) + ") g");
+        } catch (const std::runtime_error&) {
+        }
+    }
+    Konfiguruj();
+    PolozPliki(true);
+    TUsluga& u = Uruchom("Test");
+    const std::string wziety = "Rozpoczynam import pliku";
+    const auto straz = Zegar::now() + std::chrono::seconds(120);
+    while (Wystapienia(CzytajBajty(u.Log), wziety) < 3 && Zegar::now() < straz)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string log = CzytajBajty(u.Log);
+    EXPECT_GE(Wystapienia(log, wziety), 3) << log;
+    EXPECT_NE(log.find("[53100]"), std::string::npos) << log;
+    EXPECT_EQ(PlikiCzekajace(), Pliki);
+    EXPECT_TRUE(OdrzutyWFolderze().empty()) << "refused while the tablespace was full";
+    EXPECT_EQ(log.find("nie przyjęła zapisu"), std::string::npos) << log;
+    // Space returns.
+    OdbcTestEngines::Exec("postgresql", "drop table Zapychacz");
+    ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
+    Zakoncz(u);
+    EXPECT_EQ(Logi().find("nie przyjęła zapisu"), std::string::npos);
+    SprawdzKoniec(true);
+}
+
+// The file server's clock an hour behind or ahead of the service's (the
+// files' times set so): every file is imported once, and none at the run
+// that first saw it.
+TEST_P(ZabijanieUslugi, FileTimesAnHourOffAreImportedOnceAndNoneEarly) {
+    Konfiguruj();
+    PolozPliki(false);
+    for (int p = 0; p < Pliki; ++p) {
+        const std::string sciezka = FImport + "/" + NazwaPliku(p);
+        const std::string polecenie =
+            std::string("touch -d '") + (p % 2 ? "+1 hour" : "-1 hour") + "' '" + sciezka + "'";
+        ASSERT_EQ(std::system(polecenie.c_str()), 0) << polecenie;
+    }
+    TUsluga& u = Uruchom("Test");
+    ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
+    Zakoncz(u);
+    SprawdzKoniec(false);
+    const std::string log = CzytajBajty(u.Log);
+    for (int p = 0; p < Pliki; ++p) {
+        const std::string nazwa = NazwaPliku(p);
+        const size_t czeka = log.find(nazwa + " jest jeszcze zapisywany");
+        std::smatch import;
+        ASSERT_TRUE(std::regex_search(log, import,
+                                      std::regex("Rozpoczynam import pliku: [^\\n]*/" +
+                                                 std::regex_replace(nazwa, std::regex("\\."), "\\.") + "\\n")))
+            << nazwa;
+        EXPECT_NE(czeka, std::string::npos) << nazwa << " taken at its first look\n" << log;
+        EXPECT_LT(czeka, static_cast<size_t>(import.position(0))) << nazwa;
+    }
+}
+
+// Killed while it imports through one path of the folder, the service is
+// started again with the folder reached through another (a standby's other
+// mount point): the orders the killed runs wrote are taken as done, and not
+// one is refused as present.
+TEST_P(ZabijanieUslugi, TheFolderReachedThroughAnotherPathAfterAKillRefusesNoOrder) {
+    const std::string inna = FFolder.Plik("inna_droga");
+    ASSERT_EQ(mkdir(inna.c_str(), 0755), 0);
+    if (mount(FImport.c_str(), inna.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "the folder cannot be mounted a second time here (" << strerror(errno) << ")";
+    struct TOdmontuj {
+        std::string Sciezka;
+        ~TOdmontuj() { umount2(Sciezka.c_str(), MNT_DETACH); }
+    } odmontuj{inna};
+    Konfiguruj();
+    PolozPliki(false);
+    EXPECT_GT(ZabijajPodczasImportu("Test", 3), 0);
+    ASSERT_TRUE(PlikiZamowienCzekaja()) << "the kills left no file half done";
+    const std::string sciezka = FImport;
+    FImport = inna;
+    Konfiguruj();
+    FImport = sciezka;
+    TUsluga& u = Uruchom("Test");
+    ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
+    Zakoncz(u);
+    SprawdzKoniec(false);
+    const std::string log = CzytajBajty(u.Log);
+    EXPECT_NE(log.find("Rozpoczynam import pliku: " + inna), std::string::npos);
+    EXPECT_NE(log.find("został zapisany przy przerwanym wcześniej imporcie tego pliku"), std::string::npos) << log;
+}
+
+// Order files whose names a Windows client wrote in its code page (bytes
+// that are no UTF-8): the running service renames each beside itself, logs
+// its name with those bytes escaped and imports its orders once.
+TEST_P(ZabijanieUslugi, OrderFilesWithNamesThatAreNotUtf8AreImported) {
+    Konfiguruj();
+    const std::vector<std::string> nazwy = {"imp_dok_0001_zam\xF3wienie.xml", "imp_dok_0001_\xB1\xEA.xml"};
+    for (size_t p = 0; p < nazwy.size(); ++p) {
+        std::vector<std::string> zamowienia;
+        for (int n = 0; n < 3; ++n) zamowienia.push_back(Zamowienie(ExDokId(static_cast<int>(p), n)));
+        ZapiszBajty(FImport + "/" + nazwy[p], Plik(zamowienia));
+    }
+    TUsluga& u = Uruchom("Test");
+    ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
+    Zakoncz(u);
+    const std::string log = CzytajBajty(u.Log);
+    EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49"), 6) << log;
+    EXPECT_NE(log.find("imp_dok_0001_zam\\xF3wienie.xml"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(FFolder.Plik("arch/imp_dok_0001_zam_xF3wienie.xml_arch")));
+    EXPECT_TRUE(std::filesystem::exists(FFolder.Plik("arch/imp_dok_0001__xB1_xEA.xml_arch")));
+    EXPECT_TRUE(OdrzutyWFolderze().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, ZabijanieUslugi, ::testing::Values("sqlite", "postgresql"));
