@@ -3,11 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "outside/business/TDmKLVKontrahent.h"
@@ -29,7 +31,13 @@ struct TPrzebieg {
     std::string OstatniaOdpowiedz;
     const std::function<bool()>* CzyPrzerwac = nullptr;
     bool Przerwano = false;
+    std::optional<std::chrono::steady_clock::time_point> ZatrzymanieOd;
 };
+
+// Once the whole message is out, the server's answer decides whether it was
+// taken: a stop then waits this long for it rather than leave a message
+// that arrives but counts as not sent (and would go again).
+constexpr std::chrono::seconds CzasNaOdpowiedzPoDanych{3};
 
 size_t CzytajWiadomosc(char* ABufor, size_t ARozmiar, size_t ALiczba, void* APrzebieg) {
     auto* p = static_cast<TPrzebieg*>(APrzebieg);
@@ -68,7 +76,13 @@ int SluchajSerwera(CURL*, curl_infotype ARodzaj, char* ADane, size_t ARozmiar, v
 
 int PostepWysylki(void* APrzebieg, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* p = static_cast<TPrzebieg*>(APrzebieg);
-    if (p->CzyPrzerwac == nullptr || !*p->CzyPrzerwac || !(*p->CzyPrzerwac)()) return 0;
+    if (!p->ZatrzymanieOd) {
+        if (p->CzyPrzerwac == nullptr || !*p->CzyPrzerwac || !(*p->CzyPrzerwac)()) return 0;
+        p->ZatrzymanieOd = std::chrono::steady_clock::now();
+    }
+    if (p->KoniecDanych && !p->Przyjeta &&
+        std::chrono::steady_clock::now() - *p->ZatrzymanieOd < CzasNaOdpowiedzPoDanych)
+        return 0;
     p->Przerwano = true;
     return 1;
 }

@@ -16,9 +16,10 @@
 // A server that does not answer never holds the caller: connecting, the
 // greeting and every reply are each bounded by CzasOczekiwania, a stalled
 // upload by the same time without a byte, and CzyPrzerwac (polled about
-// once a second) ends a send at once. A message that the server accepted
-// (its 250 after the data) counts as sent whatever happens after it, so the
-// caller never sends it again.
+// once a second) ends a send at once, except that once the whole message is
+// out the server is given a few seconds more for its answer. A message that
+// the server accepted (its 250 after the data) counts as sent whatever
+// happens after it, so the caller never sends it again.
 //
 // The recipient is the customer's e-mail address, else the payer's; it must
 // be exactly one address.

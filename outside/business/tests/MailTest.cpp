@@ -241,6 +241,20 @@ TEST_F(Mail, AStopEndsASendThatWaitsForTheServer) {
     EXPECT_EQ(mail.RodzajBledu, TKLVBladPoczty::Przerwano) << AnsiToUtf8(mail.BladWysylki);
 }
 
+// A stop that comes once the server has taken the message does not undo
+// it: the message counts as sent, so nobody sends it again.
+TEST_F(Mail, AMessageTheServerTookCountsAsSentThoughAStopFollows) {
+    TSerwerSmtp server;
+    TDmKlvMail mail(nullptr, nullptr);
+    mail.UstawKonto(server.Account());
+    mail.CzyPrzerwac = [&] { return !server.Messages().empty(); };
+    Prepare(mail, "klient@example.test", Attachment(server.Folder));
+    mail.WyslijEmail();
+    ASSERT_EQ(server.Messages().size(), 1u);
+    EXPECT_TRUE(mail.Wyslano) << AnsiToUtf8(mail.BladWysylki);
+    EXPECT_EQ(mail.RodzajBledu, TKLVBladPoczty::Brak);
+}
+
 TEST(WiadomoscEmail, HeaderValuesLoseLineBreaksAndTheSubjectIsEncodedWords) {
     EXPECT_EQ(BezZnakowKoncaWiersza("a\r\nBcc: x"), "a  Bcc: x");
     EXPECT_EQ(NaglowekRfc2047("FV 7/2024"), "FV 7/2024");
