@@ -193,8 +193,14 @@ bool TDmPdf2Email::Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacj
     Loguj(2, Ansi("Dokument realizacji ") + nrRealizacji + Ansi(" zamówienia ") + nrZamowienia +
                  Ansi(" został przesłany na adres Email ") + FMail->Adres);
     // The text alone: the printed object holds what the printout changed.
-    if (!ARealizacja->GetKopiaZeSklepu())
+    // The message is the customer's already: a failure to note it here is
+    // logged and does not make it one to send again.
+    if (ARealizacja->GetKopiaZeSklepu()) return true;
+    try {
         TDmKLVDokument::AktualizujTekstDokumentu(FWykazy, ARealizacja->GetId(), TekstAdresuWysylki, "7;" + FMail->Adres,
                                                  false);
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("Błąd zapisu adresu wysyłki dokumentu realizacji ") + nrRealizacji);
+    }
     return true;
 }

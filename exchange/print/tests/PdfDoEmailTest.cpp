@@ -138,6 +138,20 @@ TEST_P(PdfDoEmail, TheInvoiceReachesTheCustomerAsTheWrittenPdfAndText181IsStored
     EXPECT_TRUE(Zalogowano(2, "został przesłany na adres Email klient@example.test"));
 }
 
+// A message the server took is sent, whatever happens after it: a database
+// that refuses text 181 costs a logged line, never a second mail.
+TEST_P(PdfDoEmail, AMessageTheServerTookIsSentThoughText181CannotBeStored) {
+    if (GetParam() == "sqlite")
+        Sesja->Exec(
+            "create trigger bez181 before insert on TekstDok when new.Znaczenie = 181 "
+            "begin select raise(abort, 'odmowa zapisu'); end");
+    else Sesja->Exec("alter table TekstDok add constraint bez181 check (Znaczenie <> 181)");
+    EXPECT_TRUE(Nadawca->WyslijDokumentRealizacji(Zamowienie, true));
+    EXPECT_EQ(Nadawca->OstatniBlad, TKLVBladPoczty::Brak);
+    EXPECT_EQ(Serwer.Messages().size(), 1u);
+    EXPECT_TRUE(Zalogowano(1, "Błąd zapisu adresu wysyłki dokumentu realizacji FV/1/2026"));
+}
+
 TEST_P(PdfDoEmail, TheRealPrintoutMailsTheInvoicePrintedByItsTemplate) {
     TDmKLVWydrukDok::UstawDrukowanie(nullptr);
     TFmKLVWydrukDok::UstawKatalogProgramu(Folder.Path());
