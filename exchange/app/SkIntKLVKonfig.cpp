@@ -94,6 +94,7 @@ void SkIntKLVKonfig::UstawDomyslne() {
     DodKat.clear();
     DodKatFtp.clear();
     WysylajPotwPdfEMail = false;
+    TimeoutEmail = 30;
     WysylajPotwPdfFtp = false;
     KatLokalnyPotwPdf.clear();
     KatZdalnyPotwPdf.clear();

@@ -201,6 +201,9 @@ public:
     bool AdresDostTekst5 = false;
     bool MapowanieFormPlatnosci = false;
     bool WysylajPotwPdfEMail = false;
+    // Seconds the mail server is given to accept the connection and for
+    // each of its replies; below 1 counts as 1.
+    int TimeoutEmail = 30;
     bool WysylajPotwPdfFtp = false;
     AnsiString KatLokalnyPotwPdf;
     AnsiString KatZdalnyPotwPdf;

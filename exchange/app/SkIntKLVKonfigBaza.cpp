@@ -103,6 +103,7 @@ const TKlucz Klucze[] = {
     {"DodKat", TRodzaj::Tekst, &K::DodKat},
     {"DodKatFtp", TRodzaj::Tekst, &K::DodKatFtp},
     {"WysylajPotwPdfEMail", TRodzaj::Flaga1, &K::WysylajPotwPdfEMail},
+    {"TimeoutEmail", TRodzaj::Liczba, &K::TimeoutEmail, 30},
     {"WysylajPotwPdfFtp", TRodzaj::Flaga1, &K::WysylajPotwPdfFtp},
     {"KatLokalnyPotwPdf", TRodzaj::Tekst, &K::KatLokalnyPotwPdf},
     {"KatZdalnyPotwPdf", TRodzaj::Tekst, &K::KatZdalnyPotwPdf},

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "exchange/app/TOnKomunikat.h"
+#include "exchange/export/TKLVPonowieniaEmail.h"
 #include "exchange/export/records/DaneAsortymentu.h"
 #include "exchange/export/records/DaneGrupy.h"
 #include "exchange/export/records/DaneKategorii.h"
@@ -25,6 +26,7 @@
 #include "exchange/export/records/DaneSlownikow.h"
 #include "exchange/export/records/StanyWMagazynie.h"
 #include "library/foundation/TBrlList.h"
+#include "outside/business/TDmKlvMail.h"
 #include "platform/Exception.h"
 
 class DefinicjePol;
@@ -132,8 +134,20 @@ public:
     // The PDF file's name: shop, document, its number made safe, the time.
     static AnsiString NazwaPlikuPdfRealizacji(int SklepId, int DokId, const AnsiString& NrDok, TDateTime Czas);
     // After the file went out: stores each confirmed status on its central
-    // order and mails realising documents when so configured.
+    // order and, when so configured, notes the realising document of each
+    // realised order for mailing (TKLVPonowieniaEmail.h) before its status
+    // is stored, so that no mail is lost to a failure or a kill.
     void ZapiszStatusyPotwierdzen(const MapaPotwierdzen& Potwierdzenia);
+    // Mails the noted documents, the oldest orders first. A sent one leaves
+    // the list; one the server refused stays for the next run, up to
+    // MaksProbWysylkiEmail tries and a SEVERE line when it is given up; when
+    // the server cannot be reached or the account cannot work, nothing more
+    // is tried in this run and no try is counted; a stop ends it at once.
+    void WyslijDokumentyNaEmail();
+    static constexpr int MaksProbWysylkiEmail = 10;
+    // The list's file: beside the export's state file, else in the
+    // program's state folder.
+    AnsiString PlikDokumentowDoWysylkiEmail() const;
     void UstalTematITrescEmail(AnsiString& Temat, AnsiString& Tresc);
     bool TekstyZKonfiguracjiEmail(AnsiString& Temat, AnsiString& Tresc);
     void TekstyZPodpisuEmail(int PodpisId, AnsiString& Temat, AnsiString& Tresc);
@@ -158,6 +172,9 @@ public:
 
 private:
     bool Zatrzymano();
+    // One noted document's mail; what kept it from going (Brak: sent, or
+    // nothing to send) and, when it failed, why.
+    TKLVBladPoczty WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod);
     // The readers, one per list element the run meets.
     void EksportujDaneSklepu();
     void EksportujJednostki();

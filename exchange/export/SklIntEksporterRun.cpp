@@ -155,14 +155,17 @@ bool SklIntEksporter::WyslijPlikiBledowNaFTP() {
 void SklIntEksporter::WyslijPotwierdzenia() {
     try {
         MapaPotwierdzen potwierdzenia;
-        if (!PrzygotujPotwierdzenia(potwierdzenia)) return;
-        TStringList pliki;
-        Formater->ZapiszPlikiPotwierdzen(&pliki);
-        Komunikat(
-            Ansi("Zapisano plik potwierdzeń zamówień: ") + (pliki.GetCount() > 0 ? pliki.Strings(0) : AnsiString()),
-            plInfo);
-        PrzekazPliki(&pliki);
-        ZapiszStatusyPotwierdzen(potwierdzenia);
+        if (PrzygotujPotwierdzenia(potwierdzenia)) {
+            TStringList pliki;
+            Formater->ZapiszPlikiPotwierdzen(&pliki);
+            Komunikat(
+                Ansi("Zapisano plik potwierdzeń zamówień: ") + (pliki.GetCount() > 0 ? pliki.Strings(0) : AnsiString()),
+                plInfo);
+            PrzekazPliki(&pliki);
+            ZapiszStatusyPotwierdzen(potwierdzenia);
+        }
+        // Also the documents of earlier runs whose mail did not go.
+        WyslijDokumentyNaEmail();
     } catch (const Exception& e) {
         KomunikatBledu(&e, Ansi("Błąd podczas generowania potwierdzeń"));
         throw;

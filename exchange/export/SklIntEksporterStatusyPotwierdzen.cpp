@@ -1,8 +1,11 @@
 // After the confirmation file went out: each confirmed status is stored on
 // its central order, so that an order is confirmed once per status, and the
-// realising documents of realised orders are mailed when so configured.
+// realising documents of realised orders are noted and mailed when so
+// configured; a mail that fails stays noted for the next run.
 #include <memory>
+#include <optional>
 
+#include "exchange/app/FolderDanych.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/export/SklIntEksporter.h"
 #include "exchange/print/TDmPdf2Email.h"
@@ -23,43 +26,104 @@ constexpr int ParametrPlatnikOdbiorca = 753;
 void SklIntEksporter::ZapiszStatusyPotwierdzen(const MapaPotwierdzen& Potwierdzenia) {
     if (Potwierdzenia.empty()) return;
     Komunikat(Ansi("Zapisuję wysłane statusy potwierdzeń zamówień"), plInfo);
+    std::optional<TKLVPonowieniaEmail> doWysylki;
+    if (FKonfig->WysylajPotwPdfEMail && FPdf2Email) {
+        doWysylki.emplace(PlikDokumentowDoWysylkiEmail());
+        doWysylki->Wczytaj();
+    }
     for (const auto& [DokId, P] : Potwierdzenia) {
+        // Noted before the status is stored: a run that dies between the two
+        // confirms the order again and finds it noted, never the other way.
+        if (doWysylki && CzyStatusZrealizowany(P.Status) && P.DokIdRealizujacy > 0 &&
+            doWysylki->Dodaj({DokId, P.SklepId, P.SklepDokId, P.DokIdRealizujacy, 0}))
+            doWysylki->Zapisz();
         FWykazy->BazaDanych->ExecSQL("Update Dok SET Opcja3 = " + IntToStr(P.Status) + ", Zmiana = getdate()" +
                                      " WHERE DokId = " + IntToStr(DokId));
-        if (!CzyStatusZrealizowany(P.Status) || !FKonfig->WysylajPotwPdfEMail || !FPdf2Email || P.DokIdRealizujacy <= 0)
-            continue;
-        try {
-            auto zamowienie = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
-            auto realizujacy = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
-            if (P.SklepId > 0) zamowienie->OdczytajKopieZeSklepu(P.SklepId, P.SklepDokId, false);
-            else zamowienie->Odczytaj(DokId);
-            if (zamowienie->GetKopiaZeSklepu())
-                realizujacy->OdczytajKopieZeSklepu(P.SklepId, P.DokIdRealizujacy, false);
-            else realizujacy->Odczytaj(P.DokIdRealizujacy);
-
-            int odbiorca;
-            if (realizujacy->GetKontrId() < 0 && realizujacy->GetPlatnikId() < 0) odbiorca = zamowienie->GetKontrId();
-            else if (FWykazy->Parametr(ParametrPlatnikOdbiorca, true)->GetAsInteger() != 0 &&
-                     realizujacy->GetPlatnikId() > 0)
-                odbiorca = realizujacy->GetPlatnikId();
-            else odbiorca = realizujacy->GetKontrId();
-            if (!TDmKLVKontrahent::CzyKontrahentMaZdefiniowanyEMail(FWykazy, odbiorca)) continue;
-            Komunikat(Ansi("Rozpoczynam wysyłkę na maila dok. realizacji zamówienia: ") + zamowienie->GetNrDok() +
-                          " dla KontrId: " + IntToStr(odbiorca),
-                      plInfo);
-            AnsiString temat, tresc;
-            UstalTematITrescEmail(temat, tresc);
-            FPdf2Email->SzablonTematu = temat;
-            FPdf2Email->SzablonTresci = tresc;
-            FPdf2Email->TrybPoczty = 3;
-            FPdf2Email->OpcjaPoczty = false;
-            FPdf2Email->WyslijDokumentRealizacji(zamowienie.get(), true);
-        } catch (const Exception& e) {
-            KomunikatBledu(&e, Ansi("Błąd przy tworzeniu pliku PDF i wysyłce na Email"));
-        } catch (...) {
-            KomunikatBledu(nullptr, Ansi("Błąd przy tworzeniu pliku PDF i wysyłce na Email"));
-        }
     }
+}
+
+AnsiString SklIntEksporter::PlikDokumentowDoWysylkiEmail() const {
+    const AnsiString katalog = Trim(FKonfig->KatStanow).empty() ? FolderStanu() : FKonfig->KatStanow;
+    return katalog + "\\" + FKonfig->NazwaStanu + "_email.txt";
+}
+
+void SklIntEksporter::WyslijDokumentyNaEmail() {
+    if (!FKonfig->WysylajPotwPdfEMail || !FPdf2Email) return;
+    TKLVPonowieniaEmail lista(PlikDokumentowDoWysylkiEmail());
+    lista.Wczytaj();
+    const auto wpisy = lista.Wpisy();
+    int pozostale = static_cast<int>(wpisy.size());
+    for (const auto& [klucz, wpis] : wpisy) {
+        if (Zatrzymano()) return;
+        AnsiString powod;
+        const TKLVBladPoczty blad = WyslijDokumentNaEmail(wpis, powod);
+        if (blad == TKLVBladPoczty::Przerwano) return;
+        --pozostale;
+        if (blad == TKLVBladPoczty::Brak) {
+            lista.Usun(klucz.first, klucz.second);
+            lista.Zapisz();
+            continue;
+        }
+        if (blad == TKLVBladPoczty::Serwer || blad == TKLVBladPoczty::Konfiguracja) {
+            // The others would fail alike, each after its own wait.
+            if (pozostale > 0)
+                Komunikat(Ansi("Wysyłka na Email pozostałych dokumentów realizacji (") + IntToStr(pozostale) +
+                              Ansi(") odłożona do następnego eksportu"),
+                          plInfo);
+            return;
+        }
+        TKLVPonowienieEmail* zapisany = lista.Znajdz(klucz.first, klucz.second);
+        if (++zapisany->Proby >= MaksProbWysylkiEmail) {
+            Komunikat(Ansi("Rezygnuję z wysyłki na Email dokumentu realizacji zamówienia DokId ") +
+                          IntToStr(klucz.first) + Ansi(" po ") + IntToStr(zapisany->Proby) +
+                          Ansi(" nieudanych próbach; ostatnia: ") + powod,
+                      plSevere);
+            lista.Usun(klucz.first, klucz.second);
+        }
+        lista.Zapisz();
+    }
+}
+
+TKLVBladPoczty SklIntEksporter::WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod) {
+    try {
+        auto zamowienie = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
+        auto realizujacy = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
+        if (AWpis.SklepId > 0) zamowienie->OdczytajKopieZeSklepu(AWpis.SklepId, AWpis.SklepDokId, false);
+        else zamowienie->Odczytaj(AWpis.DokId);
+        if (zamowienie->GetKopiaZeSklepu())
+            realizujacy->OdczytajKopieZeSklepu(AWpis.SklepId, AWpis.DokIdRealizujacy, false);
+        else realizujacy->Odczytaj(AWpis.DokIdRealizujacy);
+
+        int odbiorca;
+        if (realizujacy->GetKontrId() < 0 && realizujacy->GetPlatnikId() < 0) odbiorca = zamowienie->GetKontrId();
+        else if (FWykazy->Parametr(ParametrPlatnikOdbiorca, true)->GetAsInteger() != 0 &&
+                 realizujacy->GetPlatnikId() > 0)
+            odbiorca = realizujacy->GetPlatnikId();
+        else odbiorca = realizujacy->GetKontrId();
+        // Nobody to mail: nothing to keep either.
+        if (!TDmKLVKontrahent::CzyKontrahentMaZdefiniowanyEMail(FWykazy, odbiorca)) return TKLVBladPoczty::Brak;
+        Komunikat(Ansi("Rozpoczynam wysyłkę na maila dok. realizacji zamówienia: ") + zamowienie->GetNrDok() +
+                      " dla KontrId: " + IntToStr(odbiorca),
+                  plInfo);
+        AnsiString temat, tresc;
+        UstalTematITrescEmail(temat, tresc);
+        FPdf2Email->SzablonTematu = temat;
+        FPdf2Email->SzablonTresci = tresc;
+        FPdf2Email->TrybPoczty = 3;
+        FPdf2Email->OpcjaPoczty = false;
+        FPdf2Email->CzasOczekiwaniaPoczty = FKonfig->TimeoutEmail;
+        FPdf2Email->CzyPrzerwac = CzyZatrzymac;
+        if (FPdf2Email->WyslijDokumentRealizacji(zamowienie.get(), true)) return TKLVBladPoczty::Brak;
+        APowod = FPdf2Email->OstatniPowod;
+        return FPdf2Email->OstatniBlad == TKLVBladPoczty::Brak ? TKLVBladPoczty::Wiadomosc : FPdf2Email->OstatniBlad;
+    } catch (const Exception& e) {
+        KomunikatBledu(&e, Ansi("Błąd przy tworzeniu pliku PDF i wysyłce na Email"));
+        APowod = e.GetAnsiMessage();
+    } catch (...) {
+        KomunikatBledu(nullptr, Ansi("Błąd przy tworzeniu pliku PDF i wysyłce na Email"));
+        APowod = Ansi("Błąd przy tworzeniu pliku PDF i wysyłce na Email");
+    }
+    return TKLVBladPoczty::Wiadomosc;
 }
 
 void SklIntEksporter::UstalTematITrescEmail(AnsiString& Temat, AnsiString& Tresc) {

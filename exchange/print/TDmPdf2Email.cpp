@@ -62,6 +62,13 @@ void TDmPdf2Email::Loguj(int Poziom, const AnsiString& Tekst) {
     if (FLog) FLog->Zapisz(Poziom, Tekst);
 }
 
+bool TDmPdf2Email::Odmowa(int APoziom, const AnsiString& ATekst, TKLVBladPoczty ARodzaj) {
+    OstatniBlad = ARodzaj;
+    OstatniPowod = ATekst;
+    Loguj(APoziom, ATekst);
+    return false;
+}
+
 void TDmPdf2Email::LogujWyjatek(const Exception* AWyjatek, const AnsiString& AKontekst) {
     Loguj(1, KLVTekstWyjatku(AWyjatek, AKontekst));
 }
@@ -100,25 +107,24 @@ void TDmPdf2Email::PrzygotujTematITresc(const AnsiString& ANrZamowienia, const A
 }
 
 bool TDmPdf2Email::WyslijDokumentRealizacji(TDmKLVDokument* Zamowienie, bool Flaga) {
-    if (!GetZainicjowany()) {
-        Loguj(4, Ansi("Wysyłka PDF na Email nie została zainicjalizowana."));
-        return false;
-    }
-    if (!FWykazy->CzyWydrukBezposredniDoPDFDostepny()) {
-        Loguj(4, Ansi("Wydruk bezpośredni do PDF jest niedostępny"));
-        return false;
-    }
-    if (!FWykazy->GetDmDrukarka()->SprawdzCzyKatalogAutoPDFIstnieje(false)) {
-        Loguj(4, Ansi("Katalog dla plików PDF nie został wskazany lub nie istnieje.\r\nKontrola -> Konfiguracja -> "
-                      "Sprzęt -> Drukarka -> BEZPOŚREDNI EKSPORT DO PLIKU PDF\n"));
-        return false;
-    }
+    OstatniBlad = TKLVBladPoczty::Wiadomosc;
+    OstatniPowod.clear();
+    if (!GetZainicjowany())
+        return Odmowa(4, Ansi("Wysyłka PDF na Email nie została zainicjalizowana."), TKLVBladPoczty::Konfiguracja);
+    if (!FWykazy->CzyWydrukBezposredniDoPDFDostepny())
+        return Odmowa(4, Ansi("Wydruk bezpośredni do PDF jest niedostępny"), TKLVBladPoczty::Konfiguracja);
+    if (!FWykazy->GetDmDrukarka()->SprawdzCzyKatalogAutoPDFIstnieje(false))
+        return Odmowa(
+            4,
+            Ansi("Katalog dla plików PDF nie został wskazany lub nie istnieje.\r\nKontrola -> Konfiguracja -> "
+                 "Sprzęt -> Drukarka -> BEZPOŚREDNI EKSPORT DO PLIKU PDF\n"),
+            TKLVBladPoczty::Konfiguracja);
     const int idRealizacji = StrToIntDef(Trim(Zamowienie->GetTekst(TekstIdRealizacji)), -1);
-    if (idRealizacji < 1) {
-        Loguj(4, Ansi("Błąd przy odczycie powiązania Zamówienia ") + Zamowienie->GetNrDok() +
-                     Ansi(" z dokumentem realizującym."));
-        return false;
-    }
+    if (idRealizacji < 1)
+        return Odmowa(4,
+                      Ansi("Błąd przy odczycie powiązania Zamówienia ") + Zamowienie->GetNrDok() +
+                          Ansi(" z dokumentem realizującym."),
+                      TKLVBladPoczty::Wiadomosc);
     try {
         TDmKLVDokument realizacja(nullptr, FWykazy);
         if (Zamowienie->GetKopiaZeSklepu())
@@ -143,20 +149,20 @@ bool TDmPdf2Email::Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacj
     }
     const AnsiString nrZamowienia = Zamowienie->GetNrDok(), nrRealizacji = ARealizacja->GetNrDok();
     // No band project chosen, or nothing written: nothing to attach.
-    if (Trim(plik).empty() || !FileExists(plik)) {
-        Loguj(4, Ansi("Nie utworzono pliku PDF dokumentu realizacji ") + nrRealizacji + Ansi(" zamówienia ") +
-                     nrZamowienia);
-        return false;
-    }
+    if (Trim(plik).empty() || !FileExists(plik))
+        return Odmowa(
+            4,
+            Ansi("Nie utworzono pliku PDF dokumentu realizacji ") + nrRealizacji + Ansi(" zamówienia ") + nrZamowienia,
+            TKLVBladPoczty::Wiadomosc);
     FMail->BezDialogu = ABezDialogu;
     FMail->TypKonfiguracji = TrybPoczty;
     FMail->WstepniePrzygotujWiadomosc();
     if (!FMail->UstawKonfiguracjeEMail(false, -1)) {
         // Mail is asked for and cannot go: said once where the user looks,
         // then only per order in the detail.
-        Loguj(FBrakKontaZgloszony ? 4 : 0, Ansi("Konfiguracja poczty Email nie została ustawiona."));
+        const int poziom = FBrakKontaZgloszony ? 4 : 0;
         FBrakKontaZgloszony = true;
-        return false;
+        return Odmowa(poziom, Ansi("Konfiguracja poczty Email nie została ustawiona."), TKLVBladPoczty::Konfiguracja);
     }
     AnsiString temat, tresc;
     PrzygotujTematITresc(nrZamowienia, nrRealizacji, temat, tresc);
@@ -170,17 +176,31 @@ bool TDmPdf2Email::Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacj
         FMail->UstalOdbiorceKontrahentPlatnik(Zamowienie->GetKontrId(), -1);
     else FMail->UstalOdbiorceKontrahentPlatnik(ARealizacja->GetKontrId(), ARealizacja->GetPlatnikId());
     FMail->DodajZalacznik(plik);
+    FMail->CzasOczekiwania = CzasOczekiwaniaPoczty;
+    FMail->CzyPrzerwac = CzyPrzerwac;
     FMail->WyslijEmail();
     if (!FMail->Wyslano) {
-        Loguj(4, Ansi("Dokument realizacji ") + nrRealizacji + Ansi(" zamówienia ") + nrZamowienia +
-                     Ansi(" nie został przesłany na adres Email ") + FMail->Adres);
-        return false;
+        const TKLVBladPoczty rodzaj = FMail->RodzajBledu;
+        const AnsiString powod =
+            rodzaj == TKLVBladPoczty::Przerwano ? Ansi("przerwano na żądanie zatrzymania") : FMail->BladWysylki;
+        const int poziom = rodzaj == TKLVBladPoczty::Konfiguracja ? 0 : rodzaj == TKLVBladPoczty::Przerwano ? 2 : 1;
+        return Odmowa(poziom,
+                      Ansi("Dokument realizacji ") + nrRealizacji + Ansi(" zamówienia ") + nrZamowienia +
+                          Ansi(" nie został przesłany na adres Email ") + FMail->Adres + ": " + powod,
+                      rodzaj);
     }
+    OstatniBlad = TKLVBladPoczty::Brak;
     Loguj(2, Ansi("Dokument realizacji ") + nrRealizacji + Ansi(" zamówienia ") + nrZamowienia +
                  Ansi(" został przesłany na adres Email ") + FMail->Adres);
     // The text alone: the printed object holds what the printout changed.
-    if (!ARealizacja->GetKopiaZeSklepu())
+    // The message is the customer's already: a failure to note it here is
+    // logged and does not make it one to send again.
+    if (ARealizacja->GetKopiaZeSklepu()) return true;
+    try {
         TDmKLVDokument::AktualizujTekstDokumentu(FWykazy, ARealizacja->GetId(), TekstAdresuWysylki, "7;" + FMail->Adres,
                                                  false);
+    } catch (const Exception& e) {
+        LogujWyjatek(&e, Ansi("Błąd zapisu adresu wysyłki dokumentu realizacji ") + nrRealizacji);
+    }
     return true;
 }

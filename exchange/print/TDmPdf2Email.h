@@ -10,9 +10,15 @@
 // address is stored as the realising document's text 181 ("7;" and the
 // address) by itself: the printed document object, which the printout
 // rewrote in memory, is never saved.
+//
+// A message that did not go is logged with the server's reason: at SEVERE
+// when the account or the set-up is at fault, at WARNING when the server or
+// this message is. OstatniBlad tells the caller which, so that it can keep
+// the document for another try.
 #include <functional>
 #include <memory>
 
+#include "outside/business/TDmKlvMail.h"
 #include "platform/TComponent.h"
 #include "platform/Text.h"
 
@@ -20,7 +26,6 @@ class Exception;
 class TDmKLVDokument;
 class TDmKLVEksportDoPDF;
 class TDmKLVWDWykazy;
-class TDmKlvMail;
 class TSrvLog;
 
 class TDmPdf2Email : public TComponent {
@@ -32,7 +37,8 @@ class TDmPdf2Email : public TComponent {
     // called again, it makes only what is missing.
     void Inicjalizuj();
     // Prints the order's realising document to PDF and mails it; true when
-    // the mail went out. Virtual so that the sender can be stood in for.
+    // the mail went out (the server took it), else OstatniBlad says why.
+    // Virtual so that the sender can be stood in for.
     virtual bool WyslijDokumentRealizacji(TDmKLVDokument* Zamowienie, bool Flaga);
 
     // Subject and body of one message from the two templates.
@@ -47,6 +53,15 @@ class TDmPdf2Email : public TComponent {
     // The kind of e-mail configuration handed to the mail module.
     int TrybPoczty = 0;
     bool OpcjaPoczty = true;
+    // Handed to the mail module with each message: the bound on each wait
+    // for the server (seconds) and the question whether to stop now.
+    int CzasOczekiwaniaPoczty = TDmKlvMail::DomyslnyCzasOczekiwania;
+    std::function<bool()> CzyPrzerwac;
+    // Why the last WyslijDokumentRealizacji sent nothing; Konfiguracja also
+    // for a set-up that cannot print or mail at all.
+    TKLVBladPoczty OstatniBlad = TKLVBladPoczty::Brak;
+    // The failure's reason as logged.
+    AnsiString OstatniPowod;
 
     bool GetZainicjowany() const { return FMail != nullptr && FEksportDoPDF != nullptr; }
 
@@ -54,6 +69,7 @@ private:
     void Loguj(int Poziom, const AnsiString& Tekst);
     void LogujWyjatek(const Exception* AWyjatek, const AnsiString& AKontekst);
     bool Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacja, bool ABezDialogu);
+    bool Odmowa(int APoziom, const AnsiString& ATekst, TKLVBladPoczty ARodzaj);
 
     TDmKLVWDWykazy* FWykazy;
     TSrvLog* FLog;

@@ -2,11 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "outside/business/TDmKLVKontrahent.h"
@@ -18,17 +21,96 @@
 
 namespace {
 
-struct TZrodlo {
-    const std::string* Dane;
+// What one send reads and hears: the message handed out piece by piece,
+// the server's last reply line, and whether the server took the message.
+struct TPrzebieg {
+    const std::string* Dane = nullptr;
     size_t Pozycja = 0;
+    bool KoniecDanych = false;
+    bool Przyjeta = false;
+    std::string OstatniaOdpowiedz;
+    const std::function<bool()>* CzyPrzerwac = nullptr;
+    bool Przerwano = false;
+    std::optional<std::chrono::steady_clock::time_point> ZatrzymanieOd;
 };
 
-size_t CzytajWiadomosc(char* ABufor, size_t ARozmiar, size_t ALiczba, void* AZrodlo) {
-    auto* z = static_cast<TZrodlo*>(AZrodlo);
-    const size_t n = std::min(ARozmiar * ALiczba, z->Dane->size() - z->Pozycja);
-    std::memcpy(ABufor, z->Dane->data() + z->Pozycja, n);
-    z->Pozycja += n;
+// Once the whole message is out, the server's answer decides whether it was
+// taken: a stop then waits this long for it rather than leave a message
+// that arrives but counts as not sent (and would go again).
+constexpr std::chrono::seconds CzasNaOdpowiedzPoDanych{3};
+
+size_t CzytajWiadomosc(char* ABufor, size_t ARozmiar, size_t ALiczba, void* APrzebieg) {
+    auto* p = static_cast<TPrzebieg*>(APrzebieg);
+    const size_t n = std::min(ARozmiar * ALiczba, p->Dane->size() - p->Pozycja);
+    std::memcpy(ABufor, p->Dane->data() + p->Pozycja, n);
+    p->Pozycja += n;
+    if (n == 0) p->KoniecDanych = true;
     return n;
+}
+
+// A reply line of the server as log text: printable ASCII only, as a
+// server's text is outside input, and of a bounded length.
+std::string BezpiecznaOdpowiedz(const char* ADane, size_t ARozmiar) {
+    constexpr size_t Najwiecej = 200;
+    std::string wynik;
+    for (size_t i = 0; i < ARozmiar && wynik.size() < Najwiecej; ++i) {
+        const unsigned char c = static_cast<unsigned char>(ADane[i]);
+        if (c == '\r' || c == '\n') continue;
+        wynik += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+    }
+    return wynik;
+}
+
+// Only what the server says is looked at; the client's own lines (AUTH
+// among them) are dropped unread.
+int SluchajSerwera(CURL*, curl_infotype ARodzaj, char* ADane, size_t ARozmiar, void* APrzebieg) {
+    if (ARodzaj != CURLINFO_HEADER_IN) return 0;
+    auto* p = static_cast<TPrzebieg*>(APrzebieg);
+    const std::string odpowiedz = BezpiecznaOdpowiedz(ADane, ARozmiar);
+    // The reply to the data's final dot: the message is the server's now.
+    if (p->KoniecDanych && odpowiedz.rfind("250", 0) == 0) p->Przyjeta = true;
+    // The goodbye to the QUIT after a failure must not hide its reason.
+    if (odpowiedz.rfind("221", 0) != 0) p->OstatniaOdpowiedz = odpowiedz;
+    return 0;
+}
+
+int PostepWysylki(void* APrzebieg, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* p = static_cast<TPrzebieg*>(APrzebieg);
+    if (!p->ZatrzymanieOd) {
+        if (p->CzyPrzerwac == nullptr || !*p->CzyPrzerwac || !(*p->CzyPrzerwac)()) return 0;
+        p->ZatrzymanieOd = std::chrono::steady_clock::now();
+    }
+    if (p->KoniecDanych && !p->Przyjeta &&
+        std::chrono::steady_clock::now() - *p->ZatrzymanieOd < CzasNaOdpowiedzPoDanych)
+        return 0;
+    p->Przerwano = true;
+    return 1;
+}
+
+TKLVBladPoczty RodzajBleduCurl(CURLcode AWynik, const std::string& AOdpowiedz) {
+    const bool odmowa = !AOdpowiedz.empty() && (AOdpowiedz[0] == '4' || AOdpowiedz[0] == '5');
+    switch (AWynik) {
+        case CURLE_LOGIN_DENIED:
+        case CURLE_USE_SSL_FAILED:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_AUTH_ERROR:
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL: return TKLVBladPoczty::Konfiguracja;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_GOT_NOTHING: return TKLVBladPoczty::Serwer;
+        default: break;
+    }
+    // A refusal of this message, unless the server is closing ("421").
+    if (odmowa) return AOdpowiedz.rfind("421", 0) == 0 ? TKLVBladPoczty::Serwer : TKLVBladPoczty::Wiadomosc;
+    return AWynik == CURLE_RECV_ERROR || AWynik == CURLE_WEIRD_SERVER_REPLY ? TKLVBladPoczty::Serwer
+                                                                            : TKLVBladPoczty::Wiadomosc;
 }
 
 std::string DataRfc5322() {
@@ -100,6 +182,7 @@ void TDmKlvMail::WyslijEmail() {
     Wyslano = false;
     Adres = FOdbiorca;
     BladWysylki.clear();
+    RodzajBledu = TKLVBladPoczty::Wiadomosc;
     if (!CzyJedenAdresEmail(FOdbiorca)) {
         BladWysylki = Ansi("Adres odbiorcy nie jest jednym adresem e-mail");
         return;
@@ -133,10 +216,17 @@ void TDmKlvMail::WyslijEmail() {
     const std::string uzytkownik = AnsiToUtf8(FKonto.Uzytkownik), haslo = AnsiToUtf8(FKonto.Haslo);
     curl_slist* odbiorcy = curl_slist_append(nullptr, odbiorca.c_str());
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> lista(odbiorcy, curl_slist_free_all);
-    TZrodlo zrodlo{&wiadomosc};
+    TPrzebieg przebieg;
+    przebieg.Dane = &wiadomosc;
+    przebieg.CzyPrzerwac = &CzyPrzerwac;
+    const long czas = std::max(1, CzasOczekiwania);
     char bufor[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c.get(), CURLOPT_VERBOSE, 0L);
+    // The trace is on only for SluchajSerwera, which keeps the server's
+    // replies and nothing of what the client sends.
+    curl_easy_setopt(c.get(), CURLOPT_DEBUGFUNCTION, SluchajSerwera);
+    curl_easy_setopt(c.get(), CURLOPT_DEBUGDATA, &przebieg);
+    curl_easy_setopt(c.get(), CURLOPT_VERBOSE, 1L);
     // The credentials go only over TLS: a server that cannot start it is
     // refused before AUTH.
     curl_easy_setopt(c.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
@@ -150,16 +240,34 @@ void TDmKlvMail::WyslijEmail() {
     curl_easy_setopt(c.get(), CURLOPT_MAIL_FROM, nadawca.c_str());
     curl_easy_setopt(c.get(), CURLOPT_MAIL_RCPT, odbiorcy);
     curl_easy_setopt(c.get(), CURLOPT_READFUNCTION, CzytajWiadomosc);
-    curl_easy_setopt(c.get(), CURLOPT_READDATA, &zrodlo);
+    curl_easy_setopt(c.get(), CURLOPT_READDATA, &przebieg);
     curl_easy_setopt(c.get(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c.get(), CURLOPT_ERRORBUFFER, bufor);
-    curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(c.get(), CURLOPT_TIMEOUT, 300L);
+    // Every wait has its own bound, and none for the whole message: a large
+    // attachment over a slow link takes as long as it takes while it moves.
+    curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, czas);
+    curl_easy_setopt(c.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT, czas);
+    curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_TIME, czas);
+    curl_easy_setopt(c.get(), CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c.get(), CURLOPT_XFERINFOFUNCTION, PostepWysylki);
+    curl_easy_setopt(c.get(), CURLOPT_XFERINFODATA, &przebieg);
     curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
+    // Closed with the transfer: a failed or stopped one is dropped without
+    // a QUIT to wait for.
+    curl_easy_setopt(c.get(), CURLOPT_FORBID_REUSE, 1L);
     const CURLcode wynik = curl_easy_perform(c.get());
-    if (wynik == CURLE_OK) {
+    // The server took the message even when something failed after its 250.
+    if (wynik == CURLE_OK || przebieg.Przyjeta) {
         Wyslano = true;
+        RodzajBledu = TKLVBladPoczty::Brak;
         return;
     }
-    BladWysylki = Utf8ToAnsi(std::string(url) + ": " + (bufor[0] ? bufor : curl_easy_strerror(wynik)));
+    RodzajBledu = przebieg.Przerwano ? TKLVBladPoczty::Przerwano : RodzajBleduCurl(wynik, przebieg.OstatniaOdpowiedz);
+    std::string powod = url + ": " + (bufor[0] ? bufor : curl_easy_strerror(wynik));
+    // The server's own words when it refused (a 4xx or 5xx reply).
+    const std::string& odpowiedz = przebieg.OstatniaOdpowiedz;
+    if (!odpowiedz.empty() && (odpowiedz[0] == '4' || odpowiedz[0] == '5'))
+        powod += " (odpowiedź serwera: " + odpowiedz + ")";
+    BladWysylki = Utf8ToAnsi(powod);
 }

@@ -8,12 +8,22 @@
 // database is given one with UstawKonto. The password is only ever handed to
 // libcurl, and only over TLS: STARTTLS is required on a plain port, or the
 // connection is TLS from the start; the server's certificate is verified
-// unless the account says otherwise. libcurl's own trace is never switched
-// on, so no protocol line (and no AUTH line) reaches any output. Error texts
-// name the server and libcurl's reason, never a credential.
+// unless the account says otherwise. libcurl's trace goes only to a callback
+// that keeps the server's last reply line; no line the client sends (and so
+// no AUTH line) is kept or reaches any output. Error texts name the server,
+// libcurl's reason and the server's own refusal, never a credential.
+//
+// A server that does not answer never holds the caller: connecting, the
+// greeting and every reply are each bounded by CzasOczekiwania, a stalled
+// upload by the same time without a byte, and CzyPrzerwac (polled about
+// once a second) ends a send at once, except that once the whole message is
+// out the server is given a few seconds more for its answer. A message that
+// the server accepted (its 250 after the data) counts as sent whatever
+// happens after it, so the caller never sends it again.
 //
 // The recipient is the customer's e-mail address, else the payer's; it must
 // be exactly one address.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +34,22 @@
 
 class TDmKLVDokument;
 class TDmKLVWDWykazy;
+
+// Why the last send failed: what the caller may expect of another try.
+enum class TKLVBladPoczty {
+    Brak,
+    // The account cannot work as it stands (password refused, no TLS, an
+    // untrusted certificate): no message goes until it is put right.
+    Konfiguracja,
+    // The server could not be reached or did not answer in time: it may
+    // heal, and no other message goes through it now either.
+    Serwer,
+    // This message was refused or could not be built (recipient refused,
+    // data failed, no address, no attachment).
+    Wiadomosc,
+    // CzyPrzerwac asked to stop.
+    Przerwano,
+};
 
 class TDmKlvMail : public TComponent {
     BRL_CLASS(TDmKlvMail, TComponent)
@@ -43,8 +69,16 @@ class TDmKlvMail : public TComponent {
     // Read after WyslijEmail.
     bool Wyslano = false;
     AnsiString Adres;
-    // libcurl's reason when the last send failed (no credential in it).
+    // libcurl's reason and the server's last refusal when the last send
+    // failed (no credential in it), and what kind of failure it was.
     AnsiString BladWysylki;
+    TKLVBladPoczty RodzajBledu = TKLVBladPoczty::Brak;
+
+    // Seconds allowed for connecting and for each of the server's replies.
+    int CzasOczekiwania = DomyslnyCzasOczekiwania;
+    static constexpr int DomyslnyCzasOczekiwania = 30;
+    // True when the send is to end now (the service is stopping).
+    std::function<bool()> CzyPrzerwac;
 
     void WstepniePrzygotujWiadomosc();
     // Reads the account: that of configuration AId, or for AId -1 the

@@ -80,6 +80,7 @@ const std::vector<std::string> KluczeWKolejnosci = {
     "DodKat",
     "DodKatFtp",
     "WysylajPotwPdfEMail",
+    "TimeoutEmail",
     "WysylajPotwPdfFtp",
     "KatLokalnyPotwPdf",
     "KatZdalnyPotwPdf",
@@ -155,6 +156,7 @@ void UstawInaczej(SkIntKLVKonfig& k) {
     k.SposobDostTekst3 = true;
     k.AdresDostTekst5 = false;
     k.MapowanieFormPlatnosci = k.WysylajPotwPdfEMail = k.WysylajPotwPdfFtp = true;
+    k.TimeoutEmail = 12;
     k.KatLokalnyPotwPdf = "/srv/pdf";
     k.KatZdalnyPotwPdf = "/pdf";
     k.LimitEksp = 10;
@@ -248,6 +250,7 @@ void OczekujTakichSamych(const SkIntKLVKonfig& a, const SkIntKLVKonfig& b) {
     KLV_POLE(AdresDostTekst5);
     KLV_POLE(MapowanieFormPlatnosci);
     KLV_POLE(WysylajPotwPdfEMail);
+    KLV_POLE(TimeoutEmail);
     KLV_POLE(WysylajPotwPdfFtp);
     KLV_POLE(KatLokalnyPotwPdf);
     KLV_POLE(KatZdalnyPotwPdf);

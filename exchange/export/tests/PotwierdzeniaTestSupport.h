@@ -19,7 +19,8 @@ namespace potwierdzeniatest {
 using namespace eksporttest;
 
 // The mail sender as the confirmations see it: every mailing recorded with
-// the texts it was given.
+// the texts it was given; Wynik, when set, decides by the order's number
+// whether the mail goes or why not.
 class TPdf2EmailDubel : public TDmPdf2Email {
 public:
     TPdf2EmailDubel() : TDmPdf2Email(nullptr, nullptr, nullptr) {}
@@ -33,9 +34,12 @@ public:
     bool WyslijDokumentRealizacji(TDmKLVDokument* Zamowienie, bool) override {
         Wysylki.push_back({Zamowienie->GetNrDok(), Zamowienie->GetKopiaZeSklepu(), SzablonTematu, SzablonTresci,
                            TrybPoczty, OpcjaPoczty});
-        return true;
+        OstatniBlad = Wynik ? Wynik(Zamowienie->GetNrDok()) : TKLVBladPoczty::Brak;
+        OstatniPowod = OstatniBlad == TKLVBladPoczty::Brak ? "" : "550 odmowa";
+        return OstatniBlad == TKLVBladPoczty::Brak;
     }
     std::vector<TWysylka> Wysylki;
+    std::function<TKLVBladPoczty(const std::string&)> Wynik;
 };
 
 // The document printout: writes a one-page PDF under the given name into

@@ -4,9 +4,12 @@
 // quantities, the realising document's PDF and the mails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "exchange/export/tests/PotwierdzeniaTestSupport.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVZamowienieOdbiorcyUtils.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -424,6 +427,76 @@ TEST_P(PotwierdzeniaTest, RealisingDocumentsAreMailedToCustomersWithAnAddress) {
     EXPECT_FALSE(Sesja->Zalogowano("dla KontrId: 3"));
     EXPECT_EQ(Opcja3(206), 5);
     EXPECT_EQ(Opcja3(207), 4);
+}
+
+// A mail that did not go stays noted across runs and a new exporter: a
+// server that cannot be reached, an account that cannot work and a stop
+// each end the run's mailing at the first document without counting a try,
+// and the next run sends both documents once.
+TEST_P(PotwierdzeniaTest, AMailThatDidNotGoIsSentOnceByALaterRun) {
+    ZamowieniaWielu(*Dane);
+    Sesja->Konfig.WysylajPotwPdfEMail = true;
+    // Each case confirms both orders in another realised state.
+    const struct {
+        const char* Name;
+        TKLVBladPoczty Kind;
+        int Status22, Status23;
+    } cases[] = {
+        {"server down", TKLVBladPoczty::Serwer, 4, 7},
+        {"account refused", TKLVBladPoczty::Konfiguracja, 5, 4},
+        {"stopped", TKLVBladPoczty::Przerwano, 7, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dane->Exec("update SklepDok set Opcja1 = " + std::to_string(c.Status22) + " where SklepDokId = 22");
+        Dane->Exec("update SklepDok set Opcja1 = " + std::to_string(c.Status23) + " where SklepDokId = 23");
+        Mail.Wysylki.clear();
+        Mail.Wynik = [&](const std::string&) { return c.Kind; };
+        Uruchom();
+        ASSERT_EQ(Mail.Wysylki.size(), 1u) << Sesja->CalyLog();
+        EXPECT_EQ(Opcja3(202), c.Status22);
+        const std::string noted = Tresc(SystemPath(Eksporter->PlikDokumentowDoWysylkiEmail()));
+        EXPECT_NE(noted.find("202;1;22;900;0\n"), std::string::npos) << noted;
+        EXPECT_NE(noted.find("203;1;23;901;0\n"), std::string::npos) << noted;
+
+        Mail.Wynik = nullptr;
+        NowyEksporter();
+        Uruchom();
+        ASSERT_EQ(Mail.Wysylki.size(), 3u) << Sesja->CalyLog();
+        EXPECT_EQ(Mail.Wysylki[1].NrZamowienia, "ZO/22/2024");
+        EXPECT_EQ(Mail.Wysylki[2].NrZamowienia, "ZO/23/2024");
+        Uruchom();
+        EXPECT_EQ(Mail.Wysylki.size(), 3u);
+        const std::string left = Tresc(SystemPath(Eksporter->PlikDokumentowDoWysylkiEmail()));
+        EXPECT_EQ(left.find(";900;"), std::string::npos) << left;
+        EXPECT_EQ(left.find(";901;"), std::string::npos) << left;
+    }
+}
+
+// A document the server keeps refusing is tried at each run up to the
+// bound and then given up with a SEVERE line; the other one goes at once.
+TEST_P(PotwierdzeniaTest, AMailTheServerKeepsRefusingIsGivenUpAtTheBound) {
+    ZamowieniaWielu(*Dane);
+    Sesja->Konfig.WysylajPotwPdfEMail = true;
+    Mail.Wynik = [](const std::string& ANr) {
+        return ANr == "ZO/22/2024" ? TKLVBladPoczty::Wiadomosc : TKLVBladPoczty::Brak;
+    };
+    const auto proby = [&] {
+        return std::count_if(Mail.Wysylki.begin(), Mail.Wysylki.end(),
+                             [](const auto& w) { return w.NrZamowienia == "ZO/22/2024"; });
+    };
+    for (int run = 1; run < SklIntEksporter::MaksProbWysylkiEmail; ++run) Uruchom();
+    EXPECT_EQ(proby(), SklIntEksporter::MaksProbWysylkiEmail - 1);
+    EXPECT_FALSE(Sesja->Zalogowano("Rezygnuję"));
+    Uruchom();
+    EXPECT_TRUE(Sesja->Zalogowano(
+        "Rezygnuję z wysyłki na Email dokumentu realizacji zamówienia DokId 202 po 10 nieudanych próbach; "
+        "ostatnia: 550 odmowa",
+        plSevere))
+        << Sesja->CalyLog();
+    Uruchom();
+    EXPECT_EQ(proby(), SklIntEksporter::MaksProbWysylkiEmail);
+    EXPECT_EQ(Mail.Wysylki.size() - proby(), 1);
 }
 
 TEST_P(PotwierdzeniaTest, TheMailTextsComeFromTheUsersConfigurationOrSignatures) {

@@ -138,6 +138,20 @@ TEST_P(PdfDoEmail, TheInvoiceReachesTheCustomerAsTheWrittenPdfAndText181IsStored
     EXPECT_TRUE(Zalogowano(2, "został przesłany na adres Email klient@example.test"));
 }
 
+// A message the server took is sent, whatever happens after it: a database
+// that refuses text 181 costs a logged line, never a second mail.
+TEST_P(PdfDoEmail, AMessageTheServerTookIsSentThoughText181CannotBeStored) {
+    if (GetParam() == "sqlite")
+        Sesja->Exec(
+            "create trigger bez181 before insert on TekstDok when new.Znaczenie = 181 "
+            "begin select raise(abort, 'odmowa zapisu'); end");
+    else Sesja->Exec("alter table TekstDok add constraint bez181 check (Znaczenie <> 181)");
+    EXPECT_TRUE(Nadawca->WyslijDokumentRealizacji(Zamowienie, true));
+    EXPECT_EQ(Nadawca->OstatniBlad, TKLVBladPoczty::Brak);
+    EXPECT_EQ(Serwer.Messages().size(), 1u);
+    EXPECT_TRUE(Zalogowano(1, "Błąd zapisu adresu wysyłki dokumentu realizacji FV/1/2026"));
+}
+
 TEST_P(PdfDoEmail, TheRealPrintoutMailsTheInvoicePrintedByItsTemplate) {
     TDmKLVWydrukDok::UstawDrukowanie(nullptr);
     TFmKLVWydrukDok::UstawKatalogProgramu(Folder.Path());
@@ -169,18 +183,22 @@ TEST_P(PdfDoEmail, EachRefusalLogsItsLineSendsNothingAndStoresNoText181) {
         int Level;
         const char* Line;
         bool Prints;
+        TKLVBladPoczty Kind = TKLVBladPoczty::Konfiguracja;
     } cases[] = {
         {"text 29 empty", [&] { Zamowienie = Zamow(""); }, 4, "Błąd przy odczycie powiązania Zamówienia ZAM/5/2026",
-         false},
-        {"text 29 not a number", [&] { Zamowienie = Zamow("x12"); }, 4, "z dokumentem realizującym.", false},
-        {"text 29 zero", [&] { Zamowienie = Zamow("0"); }, 4, "z dokumentem realizującym.", false},
-        {"text 29 negative", [&] { Zamowienie = Zamow("-4"); }, 4, "z dokumentem realizującym.", false},
+         false, TKLVBladPoczty::Wiadomosc},
+        {"text 29 not a number", [&] { Zamowienie = Zamow("x12"); }, 4, "z dokumentem realizującym.", false,
+         TKLVBladPoczty::Wiadomosc},
+        {"text 29 zero", [&] { Zamowienie = Zamow("0"); }, 4, "z dokumentem realizującym.", false,
+         TKLVBladPoczty::Wiadomosc},
+        {"text 29 negative", [&] { Zamowienie = Zamow("-4"); }, 4, "z dokumentem realizującym.", false,
+         TKLVBladPoczty::Wiadomosc},
         {"no direct PDF", [&] { Wykazy->SetWydrukBezposredniDoPDF(false); }, 4,
          "Wydruk bezpośredni do PDF jest niedostępny", false},
         {"no automatic-PDF folder", [&] { Drukarka->KatalogAutoPDF = Folder / "brak"; }, 4,
          "Katalog dla plików PDF nie został wskazany lub nie istnieje.\r\nKontrola", false},
-        {"no band project chosen", [&] { BezProjektu = true; }, 4, "Nie utworzono pliku PDF dokumentu realizacji",
-         true},
+        {"no band project chosen", [&] { BezProjektu = true; }, 4, "Nie utworzono pliku PDF dokumentu realizacji", true,
+         TKLVBladPoczty::Wiadomosc},
         {"no mail account", [&] { smtptest::StoreAccount(Wykazy, Nadawca->TrybPoczty, {}); }, 0,
          "Konfiguracja poczty Email nie została ustawiona.", true},
         {"recipient refused with 550",
@@ -190,7 +208,23 @@ TEST_P(PdfDoEmail, EachRefusalLogsItsLineSendsNothingAndStoresNoText181) {
              klient.SetEMail("odmowa@example.test");
              klient.ZapiszZmiany();
          },
-         4, "nie został przesłany na adres Email odmowa@example.test", true},
+         1, "nie został przesłany na adres Email odmowa@example.test: smtp://127.0.0.1:", true,
+         TKLVBladPoczty::Wiadomosc},
+        // The server's own words, at SEVERE when the account is at fault.
+        {"password refused",
+         [&] {
+             TKLVKontoPoczty k = Serwer.Account();
+             k.Haslo = "zle";
+             smtptest::StoreAccount(Wykazy, Nadawca->TrybPoczty, k);
+         },
+         0, "(odpowiedź serwera: 535", true},
+        {"server down",
+         [&] {
+             TKLVKontoPoczty k = Serwer.Account();
+             k.Port = smtptest::PortBezSerwera();
+             smtptest::StoreAccount(Wykazy, Nadawca->TrybPoczty, k);
+         },
+         1, "nie został przesłany na adres Email klient@example.test: smtp://127.0.0.1:", true, TKLVBladPoczty::Serwer},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -199,6 +233,7 @@ TEST_P(PdfDoEmail, EachRefusalLogsItsLineSendsNothingAndStoresNoText181) {
         c.Arrange();
         EXPECT_FALSE(Nadawca->WyslijDokumentRealizacji(Zamowienie, true));
         EXPECT_TRUE(Zalogowano(c.Level, c.Line));
+        EXPECT_EQ(Nadawca->OstatniBlad, c.Kind);
         EXPECT_EQ(Wydruki, c.Prints ? 1 : 0);
         EXPECT_FALSE(Drukarka->WydrukAutomatyczny);
         // Put back what the case changed.
@@ -207,6 +242,10 @@ TEST_P(PdfDoEmail, EachRefusalLogsItsLineSendsNothingAndStoresNoText181) {
         Drukarka->KatalogAutoPDF = Folder / "pdf";
         BezProjektu = false;
         smtptest::StoreAccount(Wykazy, Nadawca->TrybPoczty, Serwer.Account());
+        TDmKLVKontrahent klient(nullptr, Wykazy);
+        klient.Odczytaj(2);
+        klient.SetEMail("klient@example.test");
+        klient.ZapiszZmiany();
     }
     // Still no account at the next order: said once where the user looks,
     // then only in the detail.

@@ -2,6 +2,7 @@
 // STARTTLS under a certificate of the test's own, AUTH, each message saved
 // to a folder): what arrives is read back with Python's email package.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <filesystem>
 #include <fstream>
@@ -166,6 +167,92 @@ TEST_F(Mail, RefusalsLeaveTheMessageUnsentAndNameNoCredential) {
     // An account without a server or sender is no configuration.
     TDmKlvMail mail(nullptr, nullptr);
     EXPECT_FALSE(mail.UstawKonfiguracjeEMail(false, -1));
+}
+
+// Each way a server fails gives its own reason, in the server's words where
+// it said any, and the kind that tells the caller whether the account is at
+// fault, the server or this message. A small bound on every wait keeps the
+// silent and the slow server from holding the test.
+TEST_F(Mail, EachFailureNamesTheServersReasonAndItsKind) {
+    TSerwerSmtp server;
+    TSerwerSmtp plain(false);
+    smtptest::TSerwerMilczacy silent;
+    const auto account = [&](int port) {
+        TKLVKontoPoczty k = server.Account();
+        k.Port = port;
+        return k;
+    };
+    const struct {
+        const char* Name;
+        TKLVKontoPoczty Account;
+        const char* To;
+        TKLVBladPoczty Kind;
+        const char* Reason;
+    } cases[] = {
+        {"server down", account(smtptest::PortBezSerwera()), "klient@example.test", TKLVBladPoczty::Serwer,
+         "127.0.0.1"},
+        {"no greeting", account(silent.Port), "klient@example.test", TKLVBladPoczty::Serwer, "imeout"},
+        {"a reply later than the bound", server.Account(), "powoli@example.test", TKLVBladPoczty::Serwer, "imeout"},
+        {"recipient refused", server.Account(), "odmowa@example.test", TKLVBladPoczty::Wiadomosc,
+         "550 mailbox unavailable"},
+        {"data failed", server.Account(), "chwilowo@example.test", TKLVBladPoczty::Wiadomosc, "451 4.3.0 local error"},
+        {"no STARTTLS", plain.Account(), "klient@example.test", TKLVBladPoczty::Konfiguracja, "STARTTLS"},
+        {"password refused",
+         [&] {
+             TKLVKontoPoczty k = server.Account();
+             k.Haslo = "zle-haslo";
+             return k;
+         }(),
+         "klient@example.test", TKLVBladPoczty::Konfiguracja, "535"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDmKlvMail mail(nullptr, nullptr);
+        mail.UstawKonto(c.Account);
+        mail.CzasOczekiwania = 1;
+        Prepare(mail, c.To, Attachment(server.Folder));
+        mail.WyslijEmail();
+        EXPECT_FALSE(mail.Wyslano);
+        EXPECT_EQ(mail.RodzajBledu, c.Kind) << AnsiToUtf8(mail.BladWysylki);
+        EXPECT_NE(AnsiToUtf8(mail.BladWysylki).find(c.Reason), std::string::npos) << AnsiToUtf8(mail.BladWysylki);
+        EXPECT_EQ(mail.BladWysylki.find(Haslo), std::string::npos);
+    }
+    EXPECT_TRUE(server.Messages().empty());
+}
+
+// A stop while the server keeps silent ends the send at once, though the
+// bound on the wait is long, and says it was stopped.
+TEST_F(Mail, AStopEndsASendThatWaitsForTheServer) {
+    TSerwerSmtp server;
+    smtptest::TSerwerMilczacy silent;
+    TDmKlvMail mail(nullptr, nullptr);
+    TKLVKontoPoczty k = server.Account();
+    k.Port = silent.Port;
+    mail.UstawKonto(k);
+    mail.CzasOczekiwania = 600;
+    // Asked once the client's connection waits in the silent server's queue.
+    mail.CzyPrzerwac = [&] {
+        pollfd p{silent.Gniazdo, POLLIN, 0};
+        return poll(&p, 1, 0) == 1;
+    };
+    Prepare(mail, "klient@example.test", Attachment(server.Folder));
+    mail.WyslijEmail();
+    EXPECT_FALSE(mail.Wyslano);
+    EXPECT_EQ(mail.RodzajBledu, TKLVBladPoczty::Przerwano) << AnsiToUtf8(mail.BladWysylki);
+}
+
+// A stop that comes once the server has taken the message does not undo
+// it: the message counts as sent, so nobody sends it again.
+TEST_F(Mail, AMessageTheServerTookCountsAsSentThoughAStopFollows) {
+    TSerwerSmtp server;
+    TDmKlvMail mail(nullptr, nullptr);
+    mail.UstawKonto(server.Account());
+    mail.CzyPrzerwac = [&] { return !server.Messages().empty(); };
+    Prepare(mail, "klient@example.test", Attachment(server.Folder));
+    mail.WyslijEmail();
+    ASSERT_EQ(server.Messages().size(), 1u);
+    EXPECT_TRUE(mail.Wyslano) << AnsiToUtf8(mail.BladWysylki);
+    EXPECT_EQ(mail.RodzajBledu, TKLVBladPoczty::Brak);
 }
 
 TEST(WiadomoscEmail, HeaderValuesLoseLineBreaksAndTheSubjectIsEncodedWords) {

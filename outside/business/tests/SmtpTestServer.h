@@ -1,11 +1,15 @@
 #pragma once
 // The mail tests' SMTP server: aiosmtpd on a loopback port with STARTTLS
 // under a certificate of the test's own (made with openssl), AUTH for one
-// user, each message saved to a folder, the recipient
-// "odmowa@example.test" refused with 550. One server per test object.
+// user, each message saved to a folder, and recipients that play a failing
+// server (smtp/smtp_test_server.py names them). One server per test object.
+// Beside it a server that takes connections and never says a word, and a
+// port where nothing listens.
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,6 +159,42 @@ public:
     pid_t Pid = 0;
     int Stdin = -1;
 };
+
+// A listening socket on loopback that nobody accepts from: the kernel
+// completes each connection, and the client waits for a greeting that never
+// comes.
+class TSerwerMilczacy {
+public:
+    TSerwerMilczacy() {
+        Gniazdo = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        EXPECT_EQ(bind(Gniazdo, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(listen(Gniazdo, 16), 0);
+        getsockname(Gniazdo, reinterpret_cast<sockaddr*>(&a), &n);
+        Port = ntohs(a.sin_port);
+    }
+    ~TSerwerMilczacy() { close(Gniazdo); }
+    TSerwerMilczacy(const TSerwerMilczacy&) = delete;
+    TSerwerMilczacy& operator=(const TSerwerMilczacy&) = delete;
+    int Gniazdo = -1;
+    int Port = 0;
+};
+
+// A loopback port where nothing listens: one the kernel gave and took back.
+inline int PortBezSerwera() {
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    close(s);
+    return ntohs(a.sin_port);
+}
 
 // The account stored as the signed-in user's e-mail configuration of that
 // kind, as the retail program's settings keep it.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,8 @@ protected:
         k.KatLokalnyPotwPdf = Folder.Plik("pdf");
         k.KatZdalnyPotwPdf = "potw_pdf";
         k.WysylajPotwPdfEMail = true;
+        // Small, so that the silent and the slow server cost a second each.
+        k.TimeoutEmail = 1;
         TFmKLVWydrukDok::UstawKatalogProgramu(Folder.Plik("program"));
         wydruktest::ZapiszWzoryDokumentow(Folder.Plik("program/Dokumenty"));
         Baza->Wykonaj("update Kontrahent set EMail = 'klient@example.test' where KontrId = 2");
@@ -283,6 +286,76 @@ TEST_P(CyklWymianyZPdf, TheRealisingDocumentReachesTheShopAsAPdfByFtpAndByMailOn
             << oczekiwane;
     EXPECT_TRUE(Sklep("potwierdzenia").empty());
     EXPECT_EQ(Smtp.Messages().size(), 1u) << Log;
+}
+
+// Three realised orders meet a mail server that fails in each way in turn:
+// every run logs the server's reason at its level (SEVERE for the account,
+// WARNING for the server or the message) and nothing arrives; the first run
+// with a working server sends the three documents, and none goes twice.
+TEST_P(CyklWymianyZPdf, MailsThatFailedGoAtTheFirstRunWithAWorkingServerAndOnce) {
+    ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    Sklep("listy");
+    for (const char* nr : {"9001", "9002", "9003"})
+        Sklep("zamow " + std::to_string(NrSklepu) + " '" + NrSeryjny + "' " + nr + " 2 1:2:12,30");
+    ASSERT_TRUE(Sesja->WykonajImport()) << Log;
+    TKLVReplikacjaSklepu replikacja(Baza->Baza.get(), 1);
+    ASSERT_EQ(replikacja.PrzekazZamowienia(), 3);
+    ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    ASSERT_EQ(replikacja.ZwrocRealizacje(), 3);
+
+    smtptest::TSerwerSmtp bezTls(false);
+    smtptest::TSerwerMilczacy milczacy;
+    const auto konto = [&](int APort, const char* AHaslo = smtptest::Haslo) {
+        TKLVKontoPoczty k = Smtp.Account();
+        k.Port = APort;
+        k.Haslo = AHaslo;
+        return k;
+    };
+    const auto adres = [&](const char* AAdres) {
+        Baza->Wykonaj(std::string("update Kontrahent set EMail = '") + AAdres + "' where KontrId = 2");
+    };
+    const struct {
+        const char* Name;
+        TKLVKontoPoczty Account;
+        const char* To;
+        int Level;
+        const char* Reason;
+    } cases[] = {
+        {"server down", konto(smtptest::PortBezSerwera()), "klient@example.test", plWarning, "127.0.0.1"},
+        {"no greeting", konto(milczacy.Port), "klient@example.test", plWarning, "imeout"},
+        {"password refused", konto(Smtp.Port, "zle-haslo"), "klient@example.test", plSevere, "535"},
+        {"no STARTTLS", bezTls.Account(), "klient@example.test", plSevere, "STARTTLS"},
+        {"recipient refused", Smtp.Account(), "odmowa@example.test", plWarning, "550 mailbox unavailable"},
+        {"data failed", Smtp.Account(), "chwilowo@example.test", plWarning, "451 4.3.0"},
+        {"a reply later than the bound", Smtp.Account(), "powoli@example.test", plWarning, "imeout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        smtptest::StoreAccount(Sesja->Wykazy, 3, c.Account);
+        adres(c.To);
+        Log.clear();
+        ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+        EXPECT_NE(Log.find(std::to_string(c.Level) + " Dokument realizacji "), std::string::npos) << Log;
+        const size_t linia = Log.find(" nie został przesłany na adres Email " + std::string(c.To) + ": ");
+        ASSERT_NE(linia, std::string::npos) << Log;
+        EXPECT_NE(Log.substr(linia, Log.find('\n', linia) - linia).find(c.Reason), std::string::npos) << Log;
+        EXPECT_TRUE(Smtp.Messages().empty());
+    }
+    EXPECT_EQ(Log.find("Rezygnuję"), std::string::npos) << Log;
+
+    smtptest::StoreAccount(Sesja->Wykazy, 3, Smtp.Account());
+    adres("klient@example.test");
+    ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    EXPECT_EQ(Smtp.Messages().size(), 3u) << Log;
+    std::set<std::string> tematy;
+    for (const auto& m : Smtp.Messages()) {
+        const std::string odczyt = smtptest::Parsed(m, Folder.Plik("z.pdf"));
+        tematy.insert(odczyt.substr(odczyt.find("SUBJECT="),
+                                    odczyt.find('\n', odczyt.find("SUBJECT=")) - odczyt.find("SUBJECT=")));
+    }
+    EXPECT_EQ(tematy.size(), 3u);
+    ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    EXPECT_EQ(Smtp.Messages().size(), 3u) << Log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, CyklWymianyZPdf, ::testing::ValuesIn(OdbcTestEngines::Names()),

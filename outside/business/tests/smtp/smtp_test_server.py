@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """The mail tests' SMTP server on 127.0.0.1: aiosmtpd with STARTTLS under
 the test's own certificate, AUTH PLAIN/LOGIN for one user, every message
-saved to a folder as NNNN.eml, and the recipient "odmowa@example.test"
-refused with 550. With "--no-tls" the server offers no STARTTLS at all.
+saved to a folder as NNNN.eml. Some recipients play a failing server: "odmowa@example.test"
+is refused with 550, the data for "chwilowo@example.test" fails with 451,
+and "powoli@example.test" is answered only after a minute. With "--no-tls"
+the server offers no STARTTLS at all.
 
 Usage: smtp_test_server.py FOLDER CERT KEY USER PASSWORD [--no-tls]
 Listens on a port the kernel chooses, bound before anything else so that no
 other process can take it between a choice and the bind; prints "READY PORT"
 once it answers; runs until its standard input closes."""
 
+import asyncio
 import os
 import socket
 import ssl
@@ -24,6 +27,8 @@ no_tls = "--no-tls" in sys.argv[6:]
 # against a hang. The library's own five seconds are too few on a machine
 # whose every core is busy, where starting Python alone can take that long.
 START_HANG_GUARD_SECONDS = 300
+# Longer than any bound a test sets on a reply.
+SLOW_REPLY_SECONDS = 60
 
 
 class Handler:
@@ -33,10 +38,14 @@ class Handler:
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address == "odmowa@example.test":
             return "550 mailbox unavailable"
+        if address == "powoli@example.test":
+            await asyncio.sleep(SLOW_REPLY_SECONDS)
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if "chwilowo@example.test" in envelope.rcpt_tos:
+            return "451 4.3.0 local error in processing, try again later"
         self.count += 1
         path = os.path.join(folder, "%04d.eml" % self.count)
         with open(path + ".tmp", "wb") as out:

@@ -1,0 +1,189 @@
+// The service as it runs, mailing the realising documents of the demo's
+// orders to a mail server of the test's own that takes the connection and
+// never greets: a SIGTERM in the middle of the send ends the service within
+// a few seconds though the bound on the wait is far longer, the documents
+// stay noted, and the next run with a working server sends each once.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "exchange/app/tests/AppTestSupport.h"
+#include "outside/business/tests/SmtpTestServer.h"
+
+extern char** environ;
+
+namespace {
+
+using Zegar = std::chrono::steady_clock;
+
+std::string Program(const std::string& Nazwa) { return std::string(FELDGATE_BUILD_DIR) + "/bin/" + Nazwa; }
+
+// Runs a program to its end, AWejscie on its standard input; its status.
+int Wykonaj(std::vector<std::string> a, const std::string& AWejscie = "") {
+    int rura[2];
+    if (pipe2(rura, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t akcje;
+    posix_spawn_file_actions_init(&akcje);
+    posix_spawn_file_actions_adddup2(&akcje, rura[0], 0);
+    posix_spawn_file_actions_addopen(&akcje, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (auto& s : a) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int blad = posix_spawn(&pid, argv[0], &akcje, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&akcje);
+    close(rura[0]);
+    if (!AWejscie.empty() && write(rura[1], AWejscie.data(), AWejscie.size()) < 0) ADD_FAILURE() << "stdin";
+    close(rura[1]);
+    if (blad != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class UslugaPoczta : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string polaczenia = F.Plik("polaczenia.ini");
+        ZapiszBajty(polaczenia,
+                    "[Polaczenia]\nDomyslne=Demo\n\n[Demo]\nSilnik=sqlite\nPlik=" + F.Plik("retail.sqlite") + "\n");
+        chmod(polaczenia.c_str(), 0600);
+        std::filesystem::create_directories(F.Plik("stan-programu"));
+        ASSERT_EQ(Wykonaj({Program("klvretail-demo"), "sqlite", F.Plik("retail.sqlite"), "--towary", "20",
+                           "--kontrahenci", "5", "--zamowienia", "0"}),
+                  0);
+        ASSERT_EQ(Wykonaj({Program("feldgate-demo-wzory")}), 0);
+        UstawPoczte(Milczacy.Port);
+        ASSERT_EQ(Wykonaj({Program("feldgate-demo-zamowienia"), "Demo"}), 0);
+    }
+    void TearDown() override {
+        if (Pid > 0) {
+            kill(Pid, SIGKILL);
+            waitpid(Pid, nullptr, 0);
+        }
+    }
+    // The demo's configuration with the mail account on that port.
+    void UstawPoczte(int APort) {
+        ASSERT_EQ(Wykonaj({Program("feldgate-demo-konfig"), "Demo", F.Plik("wymiana"), "60", "70", "--poczta-serwer",
+                           "127.0.0.1", "--poczta-port", std::to_string(APort), "--poczta-uzytkownik", "sklep",
+                           "--poczta-nadawca", "sklep@example.test", "--poczta-ca", Smtp.Cert, "--poczta-haslo-stdin"},
+                          std::string(smtptest::Haslo) + "\n"),
+                  0);
+    }
+    void Start() {
+        Poczatek = CzytajBajty(Log).size();
+        std::vector<std::string> a = {FELDGATE_PROGRAM, "-nazwa=_Poczta", "-BAZA=Demo",
+                                      "-IDENT=admin",   "-srv",           "-CZEKAJ=0"};
+        std::vector<char*> argv;
+        for (auto& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&Pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    }
+    // The log of the running service since it started.
+    std::string LogBiegu() const {
+        const std::string caly = CzytajBajty(Log);
+        return caly.size() > Poczatek ? caly.substr(Poczatek) : std::string();
+    }
+    bool CzekajNa(const std::function<bool()>& AWarunek) const {
+        // A bound against a hang only.
+        const auto koniec = Zegar::now() + std::chrono::seconds(300);
+        while (Zegar::now() < koniec) {
+            if (AWarunek()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    bool CzekajNaLog(const std::string& ATekst) const {
+        return CzekajNa([&] { return LogBiegu().find(ATekst) != std::string::npos; });
+    }
+    // Stopped with SIGTERM; its exit status.
+    int Zatrzymaj() {
+        kill(Pid, SIGTERM);
+        int status = 0;
+        waitpid(Pid, &status, 0);
+        Pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // One whole exchange of the service, then a stop.
+    void Wymiana() {
+        Start();
+        EXPECT_TRUE(CzekajNaLog("po wymianie danych")) << LogBiegu();
+        EXPECT_EQ(Zatrzymaj(), 0) << LogBiegu();
+    }
+    std::string Zanotowane() const { return CzytajBajty(F.Plik("wymiana/stan/Stan_email.txt")); }
+
+    TFolderTestu F;
+    TZmiennaSrodowiska FPolaczenia{"KELVORA_POLACZENIA", F.Plik("polaczenia.ini")};
+    TZmiennaSrodowiska FLogi{"LOGS_DIRECTORY", F.Sciezka()};
+    TZmiennaSrodowiska FStan{"STATE_DIRECTORY", F.Plik("stan-programu")};
+    TZmiennaSrodowiska FRejestr{"BRASSEL_REGISTRY_ROOT", F.Plik("rejestr")};
+    // The demo's order file is whole before the service starts.
+    TZmiennaSrodowiska FUstalenie{"FELDGATE_CZAS_USTALENIA_PLIKU_S", "0"};
+    smtptest::TSerwerSmtp Smtp;
+    smtptest::TSerwerMilczacy Milczacy;
+    std::string Log = F.Plik("Feldgate_Poczta.log");
+    size_t Poczatek = 0;
+    pid_t Pid = -1;
+};
+
+}  // namespace
+
+TEST_F(UslugaPoczta, ASigtermDuringAStalledSendEndsTheServiceAndTheNextRunSendsEachDocumentOnce) {
+    // The demo's cycle: the orders come in, the retail network carries them
+    // to the shop and brings back their realisations.
+    Wymiana();
+    ASSERT_EQ(Wykonaj({Program("klvretail-replikacja"), "Demo", "1"}), 0);
+    Wymiana();
+    ASSERT_EQ(Wykonaj({Program("klvretail-replikacja"), "Demo", "1"}), 0);
+
+    // The run that confirms them as realised mails to the silent server;
+    // stopped while it waits for the greeting.
+    Start();
+    ASSERT_TRUE(CzekajNaLog("Rozpoczynam wysyłkę na maila dok. realizacji zamówienia")) << LogBiegu();
+    ASSERT_TRUE(CzekajNa([&] {
+        pollfd p{Milczacy.Gniazdo, POLLIN, 0};
+        return poll(&p, 1, 0) == 1;
+    }));
+    const auto zatrzymanie = Zegar::now();
+    EXPECT_EQ(Zatrzymaj(), 0) << LogBiegu();
+    // The bound on the wait is the default 30 s: the stop, not the bound,
+    // ended the send.
+    EXPECT_LT(Zegar::now() - zatrzymanie, std::chrono::seconds(5)) << LogBiegu();
+    const std::string stop = LogBiegu();
+    EXPECT_NE(stop.find("nie został przesłany na adres Email"), std::string::npos) << stop;
+    EXPECT_NE(stop.find("przerwano na żądanie zatrzymania"), std::string::npos) << stop;
+    const std::string zanotowane = Zanotowane();
+    size_t dokumentow = 0;
+    for (size_t p = 0; (p = zanotowane.find(";0\n", p)) != std::string::npos; ++p) ++dokumentow;
+    ASSERT_GT(dokumentow, 0u) << zanotowane;
+    EXPECT_TRUE(Smtp.Messages().empty());
+
+    // With a working server the next run sends every noted document, each
+    // once, and the one after sends nothing.
+    UstawPoczte(Smtp.Port);
+    Wymiana();
+    const auto wiadomosci = Smtp.Messages();
+    EXPECT_EQ(wiadomosci.size(), dokumentow) << LogBiegu();
+    std::set<std::string> tematy;
+    for (const auto& m : wiadomosci) {
+        const std::string odczyt = smtptest::Parsed(m, F.Plik("z.pdf"));
+        const size_t p = odczyt.find("SUBJECT=");
+        tematy.insert(odczyt.substr(p, odczyt.find('\n', p) - p));
+    }
+    EXPECT_EQ(tematy.size(), dokumentow);
+    EXPECT_EQ(Zanotowane().find(";0\n"), std::string::npos) << Zanotowane();
+    Wymiana();
+    EXPECT_EQ(Smtp.Messages().size(), dokumentow) << LogBiegu();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The realising documents whose mail has not gone yet: kept in a small text
+// file beside the export's state file, so that a document whose mail failed
+// is sent at a later run, also after the program was stopped or killed.
+//
+// One line a document, "DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby"
+// (the central order, its shop copy, the realising document, the failed
+// tries so far), under one heading line. The file is replaced whole on each
+// change (TAtomicFileWriter), so a crash leaves the old list or the new one.
+// A line that does not read as five numbers is dropped on load; a file that
+// exists but cannot be read raises, so that it is never overwritten by a
+// list that forgot its documents.
+#include <map>
+#include <utility>
+
+#include "platform/Text.h"
+
+struct TKLVPonowienieEmail {
+    int DokId = 0;
+    int SklepId = 0;
+    int SklepDokId = 0;
+    int DokIdRealizujacy = 0;
+    int Proby = 0;
+};
+
+class TKLVPonowieniaEmail {
+public:
+    explicit TKLVPonowieniaEmail(const AnsiString& APlik) : FPlik(APlik) {}
+
+    // The documents of the file; none when there is no file. Raises
+    // Exception when the file is there but cannot be read.
+    void Wczytaj();
+    // Replaces the file with the list; raises Exception when it cannot.
+    void Zapisz() const;
+
+    // Adds the document unless it is listed already; true when added.
+    bool Dodaj(const TKLVPonowienieEmail& AWpis);
+    void Usun(int ADokId, int ADokIdRealizujacy) { FWpisy.erase({ADokId, ADokIdRealizujacy}); }
+
+    // By the order's id and the realising document's, ascending.
+    const std::map<std::pair<int, int>, TKLVPonowienieEmail>& Wpisy() const { return FWpisy; }
+    TKLVPonowienieEmail* Znajdz(int ADokId, int ADokIdRealizujacy);
+    const AnsiString& Plik() const { return FPlik; }
+
+private:
+    AnsiString FPlik;
+    std::map<std::pair<int, int>, TKLVPonowienieEmail> FWpisy;
+};
