@@ -148,9 +148,10 @@ start_background_builds() {
 # Two thirds of the tests' time is spent waiting (on servers they start, on
 # pseudo-terminals, on a service's next pass), not computing: over the suite
 # the tests' durations add up to about three times the processor time they
-# use. One test per processor left the processors idle most of the time; on a
-# machine of two cores, twice as many tests as processors halved the tests'
-# wall time. JOBS still limits it, as it limits the builds.
+# use. One test per processor left the processors idle much of the time: on a
+# busy machine of two cores, four tests at once took 0.68 of the time of two
+# (561 s against 830 s for the whole suite). JOBS still limits it, as it
+# limits the builds.
 ctest_jobs() {
   if [ -n "${JOBS:-}" ]; then echo "$JOBS"; return; fi
   if [ "$jobs" -le 4 ]; then echo $((jobs * 2)); else echo $((jobs + jobs / 2)); fi
