@@ -72,11 +72,14 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TSimPrinter {
 public:
     struct TOutput {
+        TOutput(std::string bytes = {}, bool drop = false, std::string noise = {})
+            : Bytes(std::move(bytes)), Drop(drop), Noise(std::move(noise)) {}
         std::string Bytes;
         bool Drop = false;
         // Line noise before the reply: what the line cannot take is lost.
