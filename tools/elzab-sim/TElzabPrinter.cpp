@@ -157,8 +157,13 @@ std::string TElzabPrinter::Call(const std::string& line) {
         FDropCall.clear();
         return {};
     }
-    const std::string answer = Answer(name, std::vector<std::string>(fields.begin() + 1, fields.end()));
+    std::string answer = Answer(name, std::vector<std::string>(fields.begin() + 1, fields.end()));
     Record(line + " " + answer.substr(0, answer.find(' ', 2)));
+    const auto garbled = FGarbled.find(name);
+    if (garbled != FGarbled.end()) {
+        answer = garbled->second;
+        FGarbled.erase(garbled);
+    }
     std::string noise;
     if (FFlood > 0 && (FFloodCall.empty() || FFloodCall == name)) {
         noise = simline::NoiseBytes(FFlood, FFloodSeed);
@@ -349,6 +354,10 @@ std::string TElzabPrinter::Control(const std::string& line) {
         FFlood = static_cast<std::size_t>(count);
         FFloodSeed = fields.size() >= 3 ? std::strtoull(fields[2].c_str(), nullptr, 10) : 1;
         FFloodCall = fields.size() == 4 ? fields[3] : std::string();
+        return "ok";
+    }
+    if (command == "garble" && fields.size() == 3) {
+        FGarbled[fields[1]] = Unescape(fields[2]);
         return "ok";
     }
     if (command == "header" && fields.size() == 2) {

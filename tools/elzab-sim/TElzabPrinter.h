@@ -33,7 +33,8 @@
 //
 // The hostile line, scripted: a call lost on its way (the printer never
 // sees it, so nothing changes and nothing answers), and a flood of noise
-// written before an answer, the answer itself behind it.
+// written before an answer, the answer itself behind it, or a call carried
+// out whose answer line arrives garbled.
 //
 // One ordered record of everything: "NAME FIELD... = CODE" per call, and
 // "printout ESCAPED-BODY", "printout-nak" or "printout-silent" per
@@ -99,7 +100,8 @@ private:
     std::string FDropCall;  // the name of the next call the line loses
     std::size_t FFlood = 0;
     uint64_t FFloodSeed = 1;
-    std::string FFloodCall;  // the call whose answer the flood precedes; empty: the next one
+    std::string FFloodCall;                       // the call whose answer the flood precedes; empty: the next one
+    std::map<std::string, std::string> FGarbled;  // the next answer line of a call, as the line garbled it
 
     std::vector<std::string> FRecords;
     std::size_t FTaken = 0;

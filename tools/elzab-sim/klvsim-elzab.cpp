@@ -32,6 +32,7 @@ constexpr const char* Usage =
     "  drop NAME                lose the next call of NAME on the line: no answer, nothing done\n"
     "  flood N [SEED [NAME]]    N random bytes (at most 1048576) before the next answer\n"
     "                           (of a call of NAME)\n"
+    "  garble NAME TEXT         carry out the next call of NAME but answer it TEXT (\\xHH escapes)\n"
     "  header ack|nak|silent    how the printer answers a printout's ESC 's'\n"
     "  vat COUNT R1 ... R7      what ReadVAT gives (10000 exempt, 25500 not set)\n"
     "  seltotal LETTER TEXT     what pReadSelTotal gives for the rate letter\n"

@@ -174,6 +174,24 @@ TEST_F(DrvOpiReceiptTest, ARefusedLineBreaksTheReceiptOffUntilTheHostBeginsANewO
     EXPECT_TRUE(Host.Errors().empty()) << LastError();
 }
 
+TEST_F(DrvOpiReceiptTest, AnAnswerLineThatIsNotWholeIsNoAnswer) {
+    Open();
+    // What came back for an item line the printer took: a code that is no
+    // number, no code at all, a field with a control byte, an empty field.
+    const char* const garbled[] = {"=\\x20\\x85\\x01", "=\\x200x", "=\\x20", "=\\x200\\x20a\\x01b",
+                                   "=\\x200\\x20\\x20"};
+    for (const char* answer : garbled) {
+        SCOPED_TRACE(answer);
+        Host.ClearMessages();
+        Begin();
+        Sim.Control(std::string("garble pReceiptItem ") + answer);
+        EXPECT_EQ(Host.DFSprzedazTowaru(Session, "Chleb", "szt", 2300, 1, 4.00L, 0), 0);
+        EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"Bledna odpowiedz drukarki"});
+        EXPECT_EQ(Host.DFAnulowanieBiezacegoParagonu(Session), 1) << LastError();
+    }
+    EXPECT_EQ(Sim.Control("books"), "ok 1=0.00 2=0.00 3=0.00 4=0.00 5=0.00 6=0.00 7=0.00");
+}
+
 TEST_F(DrvOpiReceiptTest, ADiscountedLineKeepsTheSalesTotalToTheGrosz) {
     Open();
     Begin();

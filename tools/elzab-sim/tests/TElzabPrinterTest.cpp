@@ -36,7 +36,7 @@ TEST(TElzabPrinterTest, ScriptedRefusalsCarryTheirTextOnce) {
     EXPECT_EQ(printer.Receive("CommunicationInit 1 9600 5\n"), "= 0\n");
 }
 
-TEST(TElzabPrinterTest, ALostCallIsNeverSeenAndAFloodGoesBeforeItsAnswer) {
+TEST(TElzabPrinterTest, ALostCallIsNeverSeenAndNoiseGoesBeforeOrInPlaceOfAnAnswer) {
     TElzabPrinter printer;
     printer.Receive("CommunicationInit 1 9600 5\n");
     printer.Receive("ReceiptBegin\n");
@@ -59,6 +59,10 @@ TEST(TElzabPrinterTest, ALostCallIsNeverSeenAndAFloodGoesBeforeItsAnswer) {
     EXPECT_EQ(next.substr(0, 1000), flooded.substr(0, 1000));
     EXPECT_EQ(next.substr(1000), "= 0 0\n");
     EXPECT_EQ(printer.Receive("ReceiptConditions\n"), "= 0 0\n");
+    // A garbled answer: the call is carried out all the same.
+    EXPECT_EQ(printer.Control("garble ReceiptBegin =\\x20\\x85"), "ok");
+    EXPECT_EQ(printer.Receive("ReceiptBegin\n"), "= \x85\n");
+    EXPECT_EQ(printer.Receive("ReceiptConditions\n"), "= 0 200\n");
     for (const char* bad : {"flood", "flood 1048577", "flood -1", "flood 1e3", "drop"})
         EXPECT_EQ(printer.Control(bad).rfind("error", 0), 0u) << bad;
 }
