@@ -50,6 +50,7 @@ constexpr TKLVText Texts[] = {
     {"Niezdefiniowana stawka VAT", "DF_OMEGAGetTextreturn_00016"},
     {"Zbyt wiele rodzajów opakowań w sesji", "DF_OMEGAGetTextreturn_00017"},
     {"Ilość opakowań musi być liczbą całkowitą", "DF_OMEGAGetTextreturn_00018"},
+    {"Paragon przerwany po błędzie: anuluj go i rozpocznij nowy", "DF_OMEGAGetTextreturn_00019"},
 };
 
 // The folder of the module this code is linked into, with its "/".

@@ -26,6 +26,16 @@
 // discount the printer refused after taking its line) is an Exception, so
 // the export cancels the receipt.
 //
+// A receipt whose begin, line or end failed is broken off: the printer may
+// hold it with lines missing, so every later line, deposit and end of it
+// fails with "Paragon przerwany po błędzie ..." and sends nothing, until a
+// cancel the printer took or a new begin. A refused call does not cancel
+// the receipt itself; the host does.
+//
+// A receipt end is done only on the printer's word: the end's own answer,
+// or, when the line lost that answer, the printer's report that the receipt
+// it had open is closed now.
+//
 // The communication log is "df.dbg" in the current folder, when that file
 // is there as the session opens.
 
@@ -78,6 +88,7 @@ enum TOmegaText : int {
     otNiezdefiniowanaStawka = 17,
     otZaDuzoOpakowan = 18,
     otUlamekOpakowan = 19,
+    otParagonPrzerwany = 20,
 };
 
 // The maker's library entry points, typed from its header.
@@ -165,6 +176,20 @@ class DF_OMEGA_SES : public TObject {
     virtual bool AnulowanieSprzedazyOpakowania(const char* name, long double quantity, long double price,
                                                bool returned);
     virtual bool AnulowanieBiezacegoParagonu();
+    // Runs one line, deposit or end of the receipt (`step` answers whether
+    // the printer took it) unless the receipt is broken off; a step that
+    // fails breaks it off.
+    template <class Step>
+    bool ReceiptStep(Step&& step) {
+        if (receiptState == TReceiptState::Broken) {
+            Lib->ReportError(GetText(otParagonPrzerwany));
+            return false;
+        }
+        const bool taken = step();
+        if (!taken) receiptState = TReceiptState::Broken;
+        return taken;
+    }
+    void BreakOffReceipt() { receiptState = TReceiptState::Broken; }
 
     // --- Reports, rates, counters
     virtual bool DrukujStanKasy(long double) { return true; }
@@ -254,6 +279,12 @@ class DF_OMEGA_SES : public TObject {
     bool portOpen = false;
 
 protected:
+    // None: no receipt begun since the last end or cancel; Open: begun and
+    // every step of it taken; Broken: a step of it failed (ReceiptStep).
+    enum class TReceiptState { None, Open, Broken };
+    TReceiptState receiptState = TReceiptState::None;
+    // ReceiptEnd, and the printer's word that the receipt is closed.
+    bool EndReceipt();
     // An item line's fields as the library takes them.
     struct TItemLine {
         AnsiString Name;
@@ -281,6 +312,10 @@ protected:
                  long double euroValue, long double euroAmount, long double euroRate, long double extra,
                  const char* extraText, bool plain);
 };
+
+// How a failing receipt export cancels the receipt: it is broken off first,
+// so that no later operation of it reports success when the cancel fails.
+void KLVCancelOpenReceipt(DF_OMEGA_SES& session);
 
 class DF_MERA301_SES : public DF_OMEGA_SES {
     BRL_CLASS(DF_MERA301_SES, DF_OMEGA_SES)

@@ -107,7 +107,7 @@ bool DF_MERA301_SES::ZakonczenieTransakcjiFullWypas(long double cash, long doubl
         std::snprintf(line, sizeof line, "%.2LfEUR", euroAmount);
         FillPayment(index++, line, euroValue);
     }
-    return CheckResult(Entry.ReceiptEnd(0), "0");
+    return EndReceipt();
 }
 
 bool DF_MERA301_SES::ZamkniecieZmianyKasjeraFullWypas(long double, long double a2, long double a3, long double a4,

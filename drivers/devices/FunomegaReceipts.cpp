@@ -20,6 +20,7 @@ constexpr int LineKindCash = 10;
 constexpr int LineKindChange = 1;
 constexpr int LineKindFree = 0;
 constexpr int ReceiptOpenAnswer = 200;
+constexpr int ReceiptClosedAnswer = 0;
 
 bool IsPolishLetter1250(unsigned char c) {
     static const unsigned char letters[] = {0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0x8F, 0xAF,
@@ -60,7 +61,11 @@ bool DF_OMEGA_SES::RozpoczecieTransakcji() {
     RequireOpen();
     saleTotal = depositsSold = depositsReturned = 0;
     NIP.clear();
-    return CheckResult(Entry.ReceiptBegin(), "0");
+    // A begin the printer refused (it may still hold the broken receipt)
+    // leaves nothing to add lines to.
+    const bool begun = CheckResult(Entry.ReceiptBegin(), "0");
+    receiptState = begun ? TReceiptState::Open : TReceiptState::Broken;
+    return begun;
 }
 
 AnsiString DF_OMEGA_SES::FormatItemName(const char* name) const {
@@ -221,7 +226,20 @@ bool DF_OMEGA_SES::PaidEnd(long double cash, long double card, long double chequ
     }
     if (change < 0.01L) change = 0;
     if (plain || change != 0) Entry.pFillLines(LineKindChange, Printf("% 29.2Lf", change).c_str(), &reserved);
-    return CheckResult(Entry.ReceiptEnd(0), "0");
+    return EndReceipt();
+}
+
+bool DF_OMEGA_SES::EndReceipt() {
+    const int code = Entry.ReceiptEnd(0);
+    // With its answer lost or drowned on the line, the end may or may not
+    // have been carried out: the printer tells, as the receipt it had open
+    // is either still open or closed.
+    const bool answerLost = code == ELZAB_ERR_LINK || code == ELZAB_ERR_REPLY;
+    const bool closed = code == 0 || (answerLost && receiptState == TReceiptState::Open &&
+                                      Entry.ReceiptConditions() == ReceiptClosedAnswer);
+    if (!closed) return CheckResult(code, "0");
+    receiptState = TReceiptState::None;
+    return true;
 }
 
 bool DF_OMEGA_SES::ZakonczenieTransakcji(long double cash, long double card, long double cheque, long double voucher,
@@ -244,7 +262,16 @@ bool DF_OMEGA_SES::ZakonczenieTransakcjiFullWypas(long double cash, long double 
 
 bool DF_OMEGA_SES::AnulowanieBiezacegoParagonu() {
     RequireOpen();
-    return CheckResult(Entry.ReceiptCancel(), "0");
+    const bool cancelled = CheckResult(Entry.ReceiptCancel(), "0");
+    // Nothing is left open to go on with; what the host sends now is the
+    // printer's to judge.
+    if (cancelled) receiptState = TReceiptState::None;
+    return cancelled;
+}
+
+void KLVCancelOpenReceipt(DF_OMEGA_SES& session) {
+    session.BreakOffReceipt();
+    session.PrzerwijTransakcje();
 }
 
 bool DF_OMEGA_SES::PrzerwijTransakcje() { return AnulowanieBiezacegoParagonu(); }

@@ -8,7 +8,8 @@
 // where a byte at or below the blank, at or above 0x7F, and "\" itself are
 // written \xHH, so a field never holds a blank or a line end. A refusal
 // carries the error's text as its one field; the stand-in keeps it for
-// pErrMessage.
+// pErrMessage. A line that is not of this form is noise: the stand-in
+// drains the line until it is quiet and the call fails.
 //
 // One port at a time, as the maker's library holds one printer: the state
 // is this module's own.
@@ -16,12 +17,14 @@
 #include "outside/elzab/elzabdr.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/foundation/TMSerialPort.h"
@@ -32,6 +35,12 @@ constexpr std::size_t ErrorTextLimit = 300;
 constexpr std::size_t AnswerLimit = 4096;
 // Long enough for a printer that prints a report before it answers.
 constexpr uint32_t AnswerWaitMs = 5000;
+// After a broken answer the line has to stay quiet this long before the
+// next call goes out, and the whole drain is bounded so that a printer that
+// never stops talking cannot hold the caller for ever.
+constexpr auto QuietSpan = std::chrono::milliseconds(200);
+constexpr auto DrainLimit = std::chrono::seconds(30);
+constexpr auto DrainPoll = std::chrono::milliseconds(5);
 
 std::string Escape(const std::string& text) {
     std::string out = "'";
@@ -70,6 +79,31 @@ std::vector<std::string> SplitFields(const std::string& line) {
         start = end + 1;
     }
     return fields;
+}
+
+bool IsDecimal(const std::string& field, bool sign) {
+    const std::size_t from = sign && !field.empty() && field[0] == '-' ? 1 : 0;
+    if (field.size() == from) return false;
+    return std::all_of(field.begin() + static_cast<long>(from), field.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A text field: "'" and the escaped bytes, none of them a blank, a control
+// byte or a byte from 0x7F.
+bool IsTextField(const std::string& field) {
+    if (field.empty() || field[0] != '\'') return false;
+    return std::all_of(field.begin() + 1, field.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte > ' ' && byte < 0x7F;
+    });
+}
+
+// An answer line as the printer writes it: "=", the code, then integers or
+// texts, one blank between them. Anything else is noise, not an answer.
+bool IsAnswerLine(const std::vector<std::string>& fields) {
+    if (fields.size() < 2 || fields[0] != "=" || !IsDecimal(fields[1], false)) return false;
+    return std::all_of(fields.begin() + 2, fields.end(),
+                       [](const std::string& f) { return IsDecimal(f, true) || IsTextField(f); });
 }
 
 struct TAnswer {
@@ -115,7 +149,10 @@ public:
 
     bool IsOpen() const { return FLine != nullptr; }
 
-    // The request's answer; a refusal's text is kept for pErrMessage.
+    // The request's answer; a refusal's text is kept for pErrMessage. No
+    // answer at all is ELZAB_ERR_LINK; bytes that are no answer line are
+    // drained from the line and give ELZAB_ERR_REPLY, so that neither they
+    // nor the answer behind them is taken for the answer of a later call.
     TAnswer Call(const std::string& request) {
         TAnswer answer;
         if (!FLine) {
@@ -128,21 +165,27 @@ public:
             if (FLine->BytesWritten != line.size()) return answer;
             std::string reply;
             std::size_t skipped = 0;
+            auto broken = [&] {
+                Drain();
+                answer.Code = ELZAB_ERR_REPLY;
+                return answer;
+            };
             for (;;) {
                 const uint8_t byte = FLine->Get();
-                if (FLine->BytesRead != 1 || reply.size() > AnswerLimit) return answer;
+                if (FLine->BytesRead != 1) return reply.empty() ? answer : broken();
+                if (reply.size() > AnswerLimit) return broken();
                 if (byte == '\n') break;
                 // What the printer said before the answer began (an
                 // acknowledgement of a printout that nobody waited for,
                 // arriving after the purge) is not part of it.
                 if (reply.empty() && byte != '=') {
-                    if (++skipped > AnswerLimit) return answer;
+                    if (++skipped > AnswerLimit) return broken();
                     continue;
                 }
                 reply += static_cast<char>(byte);
             }
             std::vector<std::string> fields = SplitFields(reply);
-            if (fields.size() < 2 || fields[0] != "=") return answer;
+            if (!IsAnswerLine(fields)) return broken();
             answer.Code = std::atoi(fields[1].c_str());
             answer.Fields.assign(fields.begin() + 2, fields.end());
         } catch (...) {
@@ -153,6 +196,22 @@ public:
         return answer;
     }
 
+    // Drops what arrives until the line has been quiet for QuietSpan.
+    void Drain() {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        Clock::time_point quietSince = start;
+        while (Clock::now() - start < DrainLimit) {
+            if (FLine->GetBytesInInBuf() > 0) {
+                FLine->PurgeInputBuffer();
+                quietSince = Clock::now();
+            } else if (Clock::now() - quietSince >= QuietSpan) {
+                return;
+            }
+            std::this_thread::sleep_for(DrainPoll);
+        }
+    }
+
     std::string ErrorText(int code) const {
         const auto known = FErrorTexts.find(code);
         if (known != FErrorTexts.end()) return known->second;
@@ -160,6 +219,7 @@ public:
             case ELZAB_ERR_NOT_OPEN: return "Brak komunikacji z drukarka";
             case ELZAB_ERR_PORT: return "Nie mozna otworzyc portu drukarki";
             case ELZAB_ERR_LINK: return "Drukarka nie odpowiada";
+            case ELZAB_ERR_REPLY: return "Bledna odpowiedz drukarki";
             case ELZAB_ERR_NOT_CALLED: return "Funkcja niedostepna";
             case ELZAB_ERR_ARGUMENT: return "Bledny argument";
             default: return "Blad drukarki nr " + std::to_string(code);

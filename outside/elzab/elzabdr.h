@@ -40,6 +40,7 @@ extern "C" {
 #define ELZAB_ERR_LINK 903       /* the printer does not answer */
 #define ELZAB_ERR_NOT_CALLED 904 /* a function no driver should call */
 #define ELZAB_ERR_ARGUMENT 905   /* a missing text or buffer */
+#define ELZAB_ERR_REPLY 906      /* what came back was no answer; the line was drained */
 
 /* Opens "COM<port>" at `speed` baud; `mode` is passed on (the drivers give 5). */
 int ELZAB_CALL CommunicationInit(int port, int speed, int mode);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tools/simline/TFixedPoint.h"
+#include "tools/simline/TSimNoise.h"
 
 namespace {
 
@@ -152,9 +153,24 @@ std::string TElzabPrinter::Call(const std::string& line) {
     const std::vector<std::string> fields = Split(line);
     if (fields.empty()) return {};
     const std::string& name = fields[0];
-    const std::string answer = Answer(name, std::vector<std::string>(fields.begin() + 1, fields.end()));
+    if (!FDropCall.empty() && name == FDropCall) {
+        FDropCall.clear();
+        return {};
+    }
+    std::string answer = Answer(name, std::vector<std::string>(fields.begin() + 1, fields.end()));
     Record(line + " " + answer.substr(0, answer.find(' ', 2)));
-    return answer + "\n";
+    const auto garbled = FGarbled.find(name);
+    if (garbled != FGarbled.end()) {
+        answer = garbled->second;
+        FGarbled.erase(garbled);
+    }
+    std::string noise;
+    if (FFlood > 0 && (FFloodCall.empty() || FFloodCall == name)) {
+        noise = simline::NoiseBytes(FFlood, FFloodSeed);
+        FFlood = 0;
+        FFloodCall.clear();
+    }
+    return noise + answer + "\n";
 }
 
 std::string TElzabPrinter::Answer(const std::string& name, const std::vector<std::string>& fields) {
@@ -325,6 +341,23 @@ std::string TElzabPrinter::Control(const std::string& line) {
         const std::size_t text = line.find(' ', line.find(' ', line.find(' ') + 1) + 1);
         FRefusals[fields[1]] = {std::atoi(fields[2].c_str()),
                                 text == std::string::npos ? std::string() : Unescape(line.substr(text + 1))};
+        return "ok";
+    }
+    if (command == "drop" && fields.size() == 2) {
+        FDropCall = fields[1];
+        return "ok";
+    }
+    if (command == "flood" && fields.size() >= 2 && fields.size() <= 4) {
+        long long count = 0;
+        if (!simline::ParseFixed(fields[1], 0, count) || count < 0 || count > static_cast<long long>(simline::MaxFlood))
+            return "error flood N (at most " + std::to_string(simline::MaxFlood) + ") [SEED [NAME]]";
+        FFlood = static_cast<std::size_t>(count);
+        FFloodSeed = fields.size() >= 3 ? std::strtoull(fields[2].c_str(), nullptr, 10) : 1;
+        FFloodCall = fields.size() == 4 ? fields[3] : std::string();
+        return "ok";
+    }
+    if (command == "garble" && fields.size() == 3) {
+        FGarbled[fields[1]] = Unescape(fields[2]);
         return "ok";
     }
     if (command == "header" && fields.size() == 2) {

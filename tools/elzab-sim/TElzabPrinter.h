@@ -31,12 +31,18 @@
 // a cancel drops them. The control "books" reads the day's sales per VAT
 // index and its payments per name.
 //
+// The hostile line, scripted: a call lost on its way (the printer never
+// sees it, so nothing changes and nothing answers), and a flood of noise
+// written before an answer, the answer itself behind it, or a call carried
+// out whose answer line arrives garbled.
+//
 // One ordered record of everything: "NAME FIELD... = CODE" per call, and
 // "printout ESCAPED-BODY", "printout-nak" or "printout-silent" per
 // printout, so a test sees CommunicationEnd before a printout and
 // CommunicationInit after it.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -91,6 +97,11 @@ private:
     std::map<std::string, long long> FReceiptPayments, FDayPayments;
     std::size_t FLastIndex = 0;
     std::map<std::string, TRefusal> FRefusals;
+    std::string FDropCall;  // the name of the next call the line loses
+    std::size_t FFlood = 0;
+    uint64_t FFloodSeed = 1;
+    std::string FFloodCall;                       // the call whose answer the flood precedes; empty: the next one
+    std::map<std::string, std::string> FGarbled;  // the next answer line of a call, as the line garbled it
 
     std::vector<std::string> FRecords;
     std::size_t FTaken = 0;

@@ -21,6 +21,13 @@ int Answer(void* session, TKLVAbort abort, Operation&& operation) noexcept {
     return KLVOperation<Ses>(session, abort, [&](Ses& s) { return operation(s) ? 1 : 0; });
 }
 
+// A line, deposit or end of the receipt: refused without a call once the
+// receipt is broken off, and breaking it off when it fails.
+template <class Operation>
+int ReceiptAnswer(void* session, Operation&& operation) noexcept {
+    return Answer(session, TKLVAbort::Yes, [&](Ses& s) { return s.ReceiptStep([&] { return operation(s); }); });
+}
+
 }  // namespace
 
 extern "C" {
@@ -92,14 +99,14 @@ int KLV_STDCALL KLVDLLDFRozpoczecieTransakcji(void* session) {
 
 int KLV_STDCALL KLVDLLDFZakonczenieTransakcji(void* session, long double cash, long double card, long double cheque,
                                               long double voucher, int systemNumber) {
-    return Answer(session, TKLVAbort::Yes,
-                  [&](Ses& s) { return s.ZakonczenieTransakcji(cash, card, cheque, voucher, systemNumber); });
+    return ReceiptAnswer(session,
+                         [&](Ses& s) { return s.ZakonczenieTransakcji(cash, card, cheque, voucher, systemNumber); });
 }
 
 int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiEuro(void* session, long double cash, long double card, long double cheque,
                                                   long double voucher, int systemNumber, long double euroValue,
                                                   long double euroAmount, long double euroRate) {
-    return Answer(session, TKLVAbort::Yes, [&](Ses& s) {
+    return ReceiptAnswer(session, [&](Ses& s) {
         return s.ZakonczenieTransakcjiEuro(cash, card, cheque, voucher, systemNumber, euroValue, euroAmount, euroRate);
     });
 }
@@ -109,7 +116,7 @@ int KLV_STDCALL KLVDLLDFZakonczenieTransakcjiFullWypas(void* session, long doubl
                                                        long double euroValue, long double euroAmount,
                                                        long double euroRate, long double further,
                                                        const char* furtherName) {
-    return Answer(session, TKLVAbort::Yes, [&](Ses& s) {
+    return ReceiptAnswer(session, [&](Ses& s) {
         return s.ZakonczenieTransakcjiFullWypas(cash, card, cheque, voucher, systemNumber, euroValue, euroAmount,
                                                 euroRate, further, furtherName);
     });
@@ -125,26 +132,25 @@ int KLV_STDCALL KLVDLLDFDokonczenieDrukowania(void* session) {
 
 int KLV_STDCALL KLVDLLDFSprzedazTowaru(void* session, const char* name, const char* unit, short vatRate,
                                        long double quantity, long double price, long double discount) {
-    return Answer(session, TKLVAbort::Yes,
-                  [&](Ses& s) { return s.SprzedazTowaru(name, unit, vatRate, quantity, price, discount); });
+    return ReceiptAnswer(session,
+                         [&](Ses& s) { return s.SprzedazTowaru(name, unit, vatRate, quantity, price, discount); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyTowaru(void* session, const char* name, const char* unit, short vatRate,
                                                   long double quantity, long double price, long double discount) {
-    return Answer(session, TKLVAbort::Yes,
-                  [&](Ses& s) { return s.AnulowanieSprzedazyTowaru(name, unit, vatRate, quantity, price, discount); });
+    return ReceiptAnswer(
+        session, [&](Ses& s) { return s.AnulowanieSprzedazyTowaru(name, unit, vatRate, quantity, price, discount); });
 }
 
 int KLV_STDCALL KLVDLLDFSprzedazOpakowania(void* session, const char* name, long double quantity, long double price,
                                            int returned) {
-    return Answer(session, TKLVAbort::Yes,
-                  [&](Ses& s) { return s.SprzedazOpakowania(name, quantity, price, returned != 0); });
+    return ReceiptAnswer(session, [&](Ses& s) { return s.SprzedazOpakowania(name, quantity, price, returned != 0); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieSprzedazyOpakowania(void* session, const char* name, long double quantity,
                                                       long double price, int returned) {
-    return Answer(session, TKLVAbort::Yes,
-                  [&](Ses& s) { return s.AnulowanieSprzedazyOpakowania(name, quantity, price, returned != 0); });
+    return ReceiptAnswer(session,
+                         [&](Ses& s) { return s.AnulowanieSprzedazyOpakowania(name, quantity, price, returned != 0); });
 }
 
 int KLV_STDCALL KLVDLLDFAnulowanieBiezacegoParagonu(void* session) {

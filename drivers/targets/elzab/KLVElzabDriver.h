@@ -8,6 +8,8 @@
 //
 // Every operation export answers what the operation answered: 0 after a
 // refusal the session has already reported, 1 when the printer took it.
+// The receipt's lines, deposits and ends go through the session's
+// ReceiptStep, so that none of them answers 1 once the receipt broke off.
 // A session whose library cannot be loaded or whose communication does not
 // open is destroyed before the export answers no session.
 

@@ -132,7 +132,7 @@ TEST_F(DrvOpiReceiptTest, ARateThePrinterLacksIsRefusedBeforeAnythingIsSent) {
     }
 }
 
-TEST_F(DrvOpiReceiptTest, ARefusedLineReportsTheLibrarysTextAndLeavesTheChangeRight) {
+TEST_F(DrvOpiReceiptTest, ARefusedLineBreaksTheReceiptOffUntilTheHostBeginsANewOne) {
     Open();
     Begin();
     ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Chleb", "szt", 2300, 1, 4.00L, 0), 1);
@@ -140,11 +140,56 @@ TEST_F(DrvOpiReceiptTest, ARefusedLineReportsTheLibrarysTextAndLeavesTheChangeRi
     EXPECT_EQ(Host.DFSprzedazTowaru(Session, "Masło", "szt", 2300, 1, 6.00L, 0), 0);
     EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"Brak papieru"});
     Sim.Records();
+    // The printer holds the receipt without the refused line: nothing more
+    // of it goes out, not even its end, and each step says why. The refusal
+    // itself cancels nothing.
+    Host.ClearMessages();
+    EXPECT_EQ(Host.DFSprzedazTowaru(Session, "Mleko", "szt", 2300, 1, 3.00L, 0), 0);
+    EXPECT_EQ(Host.DFAnulowanieSprzedazyTowaru(Session, "Chleb", "szt", 2300, 1, 4.00L, 0), 0);
+    EXPECT_EQ(Host.DFSprzedazOpakowania(Session, "Butelka", 1, 0.50L, 0), 0);
+    EXPECT_EQ(Host.DFZakonczenieTransakcji(Session, 10, 0, 0, 0, 1), 0);
+    EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(Session, 10, 0, 0, 0, 1, 0, 0, 0, 0, ""), 0);
+    EXPECT_EQ(ErrorTexts(),
+              std::vector<std::string>(5, Ansi("Paragon przerwany po błędzie: anuluj go i rozpocznij nowy")));
+    EXPECT_TRUE(Sim.Records().empty());
+    EXPECT_EQ(Sim.Control("state"), "ok communication=1 receipt=1");
+    // A new begin while the broken receipt is open is refused by the
+    // printer, and the receipt stays broken off.
+    Host.ClearMessages();
+    Sim.Control("refuse ReceiptBegin 51 Paragon\\x20jest\\x20otwarty");
+    EXPECT_EQ(Host.DFRozpoczecieTransakcji(Session), 0);
+    EXPECT_EQ(Host.DFSprzedazTowaru(Session, "Mleko", "szt", 2300, 1, 3.00L, 0), 0);
+    EXPECT_EQ(ErrorTexts().back(), Ansi("Paragon przerwany po błędzie: anuluj go i rozpocznij nowy"));
+    // Cancelled and begun anew, the next receipt prints with a change of
+    // its own: 10.00 paid for 4.00 gives 6.00 back.
+    Host.ClearMessages();
+    ASSERT_EQ(Host.DFAnulowanieBiezacegoParagonu(Session), 1) << LastError();
+    Begin();
+    ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Chleb", "szt", 2300, 1, 4.00L, 0), 1) << LastError();
+    Sim.Records();
     ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, 10, 0, 0, 0, 1), 1) << LastError();
-    // Only the accepted line counts: 10.00 paid for 4.00 gives 6.00 back.
     EXPECT_EQ(Sim.Records(),
               (Records{"pFillLines 12 'SYS.\\x20000001 = 0", "pFillLines 10 '" + Blanks(23) + "10.00 = 0",
                        "pFillLines 1 '" + Blanks(25) + "6.00 = 0", "ReceiptEnd 0 = 0"}));
+    EXPECT_TRUE(Host.Errors().empty()) << LastError();
+}
+
+TEST_F(DrvOpiReceiptTest, AnAnswerLineThatIsNotWholeIsNoAnswer) {
+    Open();
+    // What came back for an item line the printer took: a code that is no
+    // number, no code at all, a field with a control byte, an empty field.
+    const char* const garbled[] = {"=\\x20\\x85\\x01", "=\\x200x", "=\\x20", "=\\x200\\x20a\\x01b",
+                                   "=\\x200\\x20\\x20"};
+    for (const char* answer : garbled) {
+        SCOPED_TRACE(answer);
+        Host.ClearMessages();
+        Begin();
+        Sim.Control(std::string("garble pReceiptItem ") + answer);
+        EXPECT_EQ(Host.DFSprzedazTowaru(Session, "Chleb", "szt", 2300, 1, 4.00L, 0), 0);
+        EXPECT_EQ(ErrorTexts(), std::vector<std::string>{"Bledna odpowiedz drukarki"});
+        EXPECT_EQ(Host.DFAnulowanieBiezacegoParagonu(Session), 1) << LastError();
+    }
+    EXPECT_EQ(Sim.Control("books"), "ok 1=0.00 2=0.00 3=0.00 4=0.00 5=0.00 6=0.00 7=0.00");
 }
 
 TEST_F(DrvOpiReceiptTest, ADiscountedLineKeepsTheSalesTotalToTheGrosz) {

@@ -21,6 +21,7 @@
 #include "drivers/targets/tests/TwentyLineReceiptSupport.h"
 #include "library/foundation/TMSerialPort.h"
 #include "outside/host/TKLVDriverHost.h"
+#include "platform/Registry.h"
 
 namespace {
 
@@ -45,6 +46,12 @@ struct TSimDialect {
     std::string (*BooksOf)(long long total);
     std::string State;                         // asks for the state
     bool (*Closed)(const std::string& state);  // no receipt open
+    // Noise before the answer to the receipt end, where the flood cannot
+    // simply go before the next answer (nullptr: Flood).
+    std::string (*FloodEnd)(const char* endCommand) = nullptr;
+    // The host cancels a receipt one of whose operations failed: the
+    // driver reports the failure and leaves the receipt to it.
+    bool HostCancelsBrokenReceipt = false;
 };
 
 // The host's default rate table: the exempt rate at E.
@@ -88,6 +95,33 @@ const TSimDialect ThermalDialect{"",         ThermalOptions, ThermalHost,  Therm
 const TSimDialect NovitusTcpDialect{"Tcp",      TcpOptions, NovitusTcpHost, ThermalDrop, "flood 1048576 7",
                                     "refuse 4", "books",    ThermalBooks,   "state",     ThermalClosed};
 
+// The Elzab printers behind the maker's library: one text line a call, the
+// port "COM6" handed to the library, a refused item line with its own text.
+std::vector<std::string> ElzabOptions(const char*) { return {}; }
+
+void ElzabHost(TKLVDriverHost& host, const std::string& where) {
+    TMSerialPort::SetPortPath("COM6", where);
+    host.SetSettings({{"PortDF", "COM6"}, {"SpeedDF", "9600"}, {"NIPMode", "0"}});
+    host.SetCashier(1, "Anna", 0);
+    DefaultRates(host);
+}
+
+// The library's calls have names, not command letters: the end is "ReceiptEnd".
+std::string ElzabDrop(const char* endCommand) { return std::string("drop ") + endCommand; }
+// Before the end's own answer, not the footer lines' before it.
+std::string ElzabFloodEnd(const char* endCommand) { return std::string("flood 1048576 7 ") + endCommand; }
+
+// A cash receipt is booked by its lines alone: cash is a footer line, not a payment.
+std::string ElzabBooks(long long total) {
+    return "ok 1=" + Amount(total) + " 2=0.00 3=0.00 4=0.00 5=0.00 6=0.00 7=0.00";
+}
+
+bool ElzabClosed(const std::string& state) { return state.find(" receipt=0") != std::string::npos; }
+
+const TSimDialect ElzabDialect{
+    "",      ElzabOptions, ElzabHost, ElzabDrop,   "flood 1048576 7", "refuse pReceiptItem 17 Brak\\x20papieru",
+    "books", ElzabBooks,   "state",   ElzabClosed, ElzabFloodEnd,     true};
+
 struct TPluginRow {
     const char* Driver;
     const char* Program;
@@ -108,6 +142,8 @@ const TPluginRow Plugins[] = {
     {"drvjep", "klvsim-novitus", "", "$y", &ThermalDialect},
     {"drvlot", "klvsim-novitus", "", "$y", &ThermalDialect},
     {"drvlot", "klvsim-novitus", "", "$y", &NovitusTcpDialect},
+    {"drvopi", "klvsim-elzab", "", "ReceiptEnd", &ElzabDialect},
+    {"drvnes", "klvsim-elzab", "", "ReceiptEnd", &ElzabDialect},
 };
 
 // Where the hostile line strikes, and with what.
@@ -128,7 +164,10 @@ const THostileCase Cases[] = {
     {"a megabyte of noise inside the receipt", TWhere::BeforeSecondLine,
      [](const TPluginRow& row) { return row.Dialect->Flood; }, true},
     {"a megabyte of noise behind the receipt end", TWhere::BeforeEnd,
-     [](const TPluginRow& row) { return row.Dialect->Flood; }, false},
+     [](const TPluginRow& row) {
+         return row.Dialect->FloodEnd ? row.Dialect->FloodEnd(row.EndCommand) : row.Dialect->Flood;
+     },
+     false},
     {"a line the printer refuses", TWhere::BeforeSecondLine, [](const TPluginRow& row) { return row.Dialect->Refuse; },
      true},
 };
@@ -146,10 +185,16 @@ protected:
     HostileLineTest() : Host(PluginPath(GetParam().Driver)) {}
 
     void SetUp() override {
+        // Where a plug-in looks for an installation (the Elzab library's
+        // folder) is the test's own, empty store.
+        TRegistry::SetStoreRoot(Registry.Path.string());
         Host.RejestrujBiblioteke(9);
         Host.RejestrujCallbacks();
     }
-    void TearDown() override { TMSerialPort::SetPortPath("COM6", ""); }
+    void TearDown() override {
+        TMSerialPort::SetPortPath("COM6", "");
+        TRegistry::SetStoreRoot("");
+    }
 
     std::string Errors() const {
         std::string text;
@@ -178,6 +223,7 @@ protected:
         return sim.ReadLine();
     }
 
+    TScratchDir Registry{"hostile-registry"};
     TKLVDriverHost Host;
     int Receipts = 0;
 };
@@ -211,6 +257,8 @@ TEST_P(HostileLineTest, NoReceiptIsReportedPrintedThatThePrinterDidNotBook) {
         const long long sale = LineCount * LinePrice;
         EXPECT_EQ(Control(sim, dialect.Books), dialect.BooksOf(reported ? sale : 0)) << Errors();
         EXPECT_EQ(Host.Errors().empty(), reported) << Errors();
+        if (failed && dialect.HostCancelsBrokenReceipt)
+            EXPECT_EQ(Host.DFAnulowanieBiezacegoParagonu(session), 1) << Errors();
         // Nothing is left open in the printer, and the next receipt prints
         // as any other: the noise was drained, the broken receipt is over.
         EXPECT_TRUE(dialect.Closed(Control(sim, dialect.State)));

@@ -36,6 +36,37 @@ TEST(TElzabPrinterTest, ScriptedRefusalsCarryTheirTextOnce) {
     EXPECT_EQ(printer.Receive("CommunicationInit 1 9600 5\n"), "= 0\n");
 }
 
+TEST(TElzabPrinterTest, ALostCallIsNeverSeenAndNoiseGoesBeforeOrInPlaceOfAnAnswer) {
+    TElzabPrinter printer;
+    printer.Receive("CommunicationInit 1 9600 5\n");
+    printer.Receive("ReceiptBegin\n");
+    printer.TakeRecords();
+    // Only the next end is lost, and the printer knows nothing of it.
+    EXPECT_EQ(printer.Control("drop ReceiptEnd"), "ok");
+    EXPECT_EQ(printer.Receive("ReceiptEnd 0\n"), "");
+    EXPECT_EQ(printer.Receive("ReceiptConditions\n"), "= 0 200\n");
+    EXPECT_EQ(printer.TakeRecords(), std::vector<std::string>{"ReceiptConditions = 0"});
+    EXPECT_EQ(printer.Receive("ReceiptEnd 0\n"), "= 0\n");
+    // A flood for the end passes the other calls by; the same seed gives
+    // the same noise, and without a name the next answer gets it.
+    EXPECT_EQ(printer.Control("flood 1000 7 ReceiptEnd"), "ok");
+    EXPECT_EQ(printer.Receive("ReceiptBegin\n"), "= 0\n");
+    const std::string flooded = printer.Receive("ReceiptEnd 0\n");
+    ASSERT_EQ(flooded.size(), 1004u);
+    EXPECT_EQ(flooded.substr(1000), "= 0\n");
+    EXPECT_EQ(printer.Control("flood 1000 7"), "ok");
+    const std::string next = printer.Receive("ReceiptConditions\n");
+    EXPECT_EQ(next.substr(0, 1000), flooded.substr(0, 1000));
+    EXPECT_EQ(next.substr(1000), "= 0 0\n");
+    EXPECT_EQ(printer.Receive("ReceiptConditions\n"), "= 0 0\n");
+    // A garbled answer: the call is carried out all the same.
+    EXPECT_EQ(printer.Control("garble ReceiptBegin =\\x20\\x85"), "ok");
+    EXPECT_EQ(printer.Receive("ReceiptBegin\n"), "= \x85\n");
+    EXPECT_EQ(printer.Receive("ReceiptConditions\n"), "= 0 200\n");
+    for (const char* bad : {"flood", "flood 1048577", "flood -1", "flood 1e3", "drop"})
+        EXPECT_EQ(printer.Control(bad).rfind("error", 0), 0u) << bad;
+}
+
 TEST(TElzabPrinterTest, PrintoutsAreCheckedFieldByField) {
     const std::string amount = "         12.50 \x7A\x88";
     struct Case {
