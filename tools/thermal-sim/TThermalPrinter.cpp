@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/simline/TSimNoise.h"
 #include "tools/thermal-sim/TThermalPrinter_p.h"
 
 using namespace thermal_sim;
@@ -21,19 +22,6 @@ unsigned char CheckOf(std::string_view text) {
 std::string CommandOf(const std::string& body) {
     const std::size_t at = body.find_first_of("$#");
     return at == std::string::npos ? std::string() : body.substr(at, 2);
-}
-
-// `count` bytes of a xorshift sequence: noise that is the same in every run.
-std::string FloodBytes(std::size_t count, uint64_t seed) {
-    std::string bytes(count, '\0');
-    uint64_t state = seed ? seed : 1;
-    for (char& c : bytes) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        c = static_cast<char>(state >> 24);
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -144,7 +132,7 @@ void TThermalPrinter::Enquiry(std::vector<TAnswer>& answers) {
     }
     std::string bytes(static_cast<std::size_t>(FNoise), static_cast<char>(FNoiseByte));
     FNoise = 0;
-    bytes += FloodBytes(FFlood, FFloodSeed);
+    bytes += simline::NoiseBytes(FFlood, FFloodSeed);
     FFlood = 0;
     int status = 0x60 | (FAccepted ? 0x04 : 0) | (FReceiptOpen ? 0x02 : 0);
     if (FStatusOverride >= 0) {
