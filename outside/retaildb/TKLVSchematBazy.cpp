@@ -240,7 +240,14 @@ const std::vector<TTabela>& Tabele() {
          {}},
         // The goods' warehouse batches and the document positions' movements
         // of them (meaning 0: the position took goods from the batch).
-        {"PrtMag", "PMId I, TowId I, NrPartii T40", "PMId, TowId", {}},
+        // A batch's delivery (its number and day), expiry, supplier, four
+        // further descriptions, net purchase price and what was delivered of
+        // it and is still left.
+        {"PrtMag",
+         "PMId I, TowId I, NrPartii T40, NrDostawy T40, DataDostawy D, DataWaznosci D, DostawcaId I, "
+         "DodOpis1 T60, DodOpis2 T60, DodOpis3 T60, DodOpis4 T60, CenaNettoZakupu F, Dostarczono F, Pozostalo F",
+         "PMId, TowId",
+         {}},
         {"RozPrtMag",
          "PMId I, TowId I, DokId I, Kolejnosc I, Znaczenie I, Ilosc F",
          "",
