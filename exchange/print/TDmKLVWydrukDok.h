@@ -83,6 +83,7 @@
 #include "exchange/print/TKLVWierszCennika.h"
 #include "library/foundation/TBrlList.h"
 #include "library/print/TMPrinter.h"
+#include "outside/business/TKLVRozliczanaDostawaPrasy.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
 
@@ -705,6 +706,8 @@ public:
     // A position's number -> the batch numbers of the receipt position it
     // comes from (receipt invoices).
     std::map<int, std::vector<AnsiString>> FNumeryPartii;
+    // The press deliveries the returns of the printout settle, each read once.
+    std::vector<TKLVRozliczanaDostawaPrasy> FDostawyPrasy;
 
     // Texts prepared when the module is built.
     AnsiString FNrDostawy, FNrZwrotu, FNrFakturyDostawy, FListaWZ, FListaZwrotow, FListaRozbieznosci, FNrWydania;

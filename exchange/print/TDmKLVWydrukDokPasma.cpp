@@ -15,6 +15,7 @@
 #include "library/print/TMPrintProject.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVListaDokumentowBase.h"
+#include "outside/business/TDmKLVPartieDokumentu.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "platform/Exception.h"
 
@@ -194,8 +195,18 @@ void TDmKLVWydrukDok::WczytajPasma(const AnsiString& ASciezka) {
         FOpcjeDruku = w.Graficzne && w.Tekstowe ? mpoBoth : w.Graficzne ? mpoGraphic : mpoText;
     }
     const char* const linie[] = {"GLinie", "GLinie2", "TLinie", "TLinie2"};
-    for (size_t i = 0; i < FPasmaLiniiZPartiami.size(); ++i)
+    bool zPartiami = false;
+    for (size_t i = 0; i < FPasmaLiniiZPartiami.size(); ++i) {
         FPasmaLiniiZPartiami[i] = CzyPasmoMaWierszePartii(&Pasmo(linie[i])) ? 1 : 0;
+        zPartiami = zPartiami || FPasmaLiniiZPartiami[i] != 0;
+    }
+    // The batches come from the stored document's own movements.
+    if (!FCennik && FDokument != nullptr && !FDokument->GetNowy() && !FDokument->GetKopiaZeSklepu() &&
+        (zPartiami || PokazujeOplatyZPartiami(*this))) {
+        const int powiazany =
+            (FTypDok == 34 || FTypDok == 37) && FDokumentPowiazany != nullptr ? FDokumentPowiazany->GetId() : -1;
+        FPartie->Wczytaj(GetWykazy()->BazaDanych, FDokument->GetPozycje(), FDokument->GetId(), powiazany);
+    }
     if (FTypDok == 36 && PokazujeOplatyZPartiami(*this)) WczytajNumeryPartiiParagonow();
     if (!CzyZamowienieSklepuZAdresemDodatkowym()) {
         WyczyscAdresDodatkowy(&Pasmo("GOpis3"));

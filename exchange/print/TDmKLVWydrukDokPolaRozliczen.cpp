@@ -13,6 +13,7 @@
 #include "outside/business/TDmKLVListaDokumentowBase.h"
 #include "outside/business/TDmKLVPozycjeDok.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVDodatkiDoWynagrodzenia.h"
 #include "outside/business/TKLVFakturyZaliczkowe.h"
 #include "outside/business/TKLVFormyPlatnosci.h"
 #include "outside/business/TKLVKwoty.h"
@@ -177,9 +178,13 @@ const TKLVSlowaRekordu& SlowaRozliczen() {
                          PoPozycjach(k,
                                      [](K& q, TDmKLVPozycjeDok& p) { return TekstKwoty(Wartosc(p, false), q.Format); });
                      }});
-        // Pay supplements have no records in the stand-in's database.
-        s.push_back({"RozOpisWartosci", false, [](K&) {}});
-        s.push_back({"RozKwotyWynagrodzenia", false, [](K&) {}});
+        auto dodatki = [](bool AKwoty) {
+            return [AKwoty](K& k) {
+                k.Dopisz(TKLVDodatkiDoWynagrodzenia::TekstDodatkowDoWydruku(Rozliczany(k), k.Modul.FDokument, AKwoty));
+            };
+        };
+        s.push_back({"RozOpisWartosci", false, dodatki(false)});
+        s.push_back({"RozKwotyWynagrodzenia", false, dodatki(true)});
         s.push_back({"RozLiPlKomentarz", false, [](K& k) { TekstRozliczanego(k, 197); }});
         s.push_back({"RozKthNazwa", false, PoleKontrahenta([](const D& c) { return c.GetNazwa(); })});
         s.push_back({"RozKthNaPrzelewie1", false, PoleKontrahenta([](const D& c) { return c.GetNaPrzelewie1(); })});

@@ -24,11 +24,14 @@
 #include "outside/business/TDmKLVTowar.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVDanePaliwa.h"
+#include "outside/business/TKLVDaneZGenZam.h"
+#include "outside/business/TKLVDodatkoweDanePozycji.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVMarza.h"
 #include "outside/business/TKLVPowodyKorekty.h"
 #include "outside/business/TKLVPozycjeParagonow.h"
 #include "outside/business/TKLVRabatKontrahenta.h"
+#include "outside/business/TKLVRozliczanaDostawaPrasy.h"
 #include "outside/business/TKLVSubsys.h"
 #include "outside/business/TKLVTekstyKwot.h"
 #include "outside/connection/TKLVBuforTowarow.h"
@@ -155,6 +158,47 @@ void PoleDatyPartii(K& k, TDateTime TKLVWierszPartii::*APole, int ACzesc) {
 }
 
 const char* const NapisNumeryPartii = "Numery partii: ";
+
+// The issue of a press position: of its own additional data on a delivery
+// (kind 81, ADostawa false), else of the delivery a return (kind 82)
+// settles first; false when the position has none.
+struct TDostawaPrasy {
+    int NrWydania = 0;
+    AnsiString Dodatek, NrDostawy;
+    TDateTime DataDostawy = 0;
+};
+bool DostawaPrasy(K& k, TDostawaPrasy& ADostawa, bool ADostawa82) {
+    TDmKLVWydrukDok& m = k.Modul;
+    const TDmKLVPozycjeDok& poz = k.Poz();
+    if (!ADostawa82 && m.FTypDok == 81 && poz.GetCzySaDodatkoweDanePozycji() &&
+        (poz.GetIloscPlus() != 0 || poz.GetIloscMinus() != 0)) {
+        const TKLVDodatkoweDanePozycji& d = m.FDokument->GetPozycje()->GetDodatkoweDanePozycji();
+        if (d.Rodzaj != 0) return false;
+        TKLVDodatkoweDanePozycji::DekodujNrWydaniaIDodatek(ADostawa.NrWydania, ADostawa.Dodatek, d.NrWydaniaIDodatek);
+        return true;
+    }
+    if (m.FTypDok != 82 || !poz.GetCzySaDodatkoweDanePozycji()) return false;
+    const TKLVDodatkoweDanePozycji& d = m.FDokument->GetPozycje()->GetDodatkoweDanePozycji();
+    if (d.GetIleRozliczenPartii() < 1) return false;
+    const int sklep = m.FDokument->GetKopiaZeSklepu() ? m.FDokument->GetSklepIdKopii() : -1;
+    return TKLVRozliczanaDostawaPrasy::ZnajdzLubDodaj(&m.FDostawyPrasy, m.GetWykazy(), sklep, d.GetPrtDokId(0),
+                                                      d.GetKolejnosc(0), ADostawa.NrDostawy, ADostawa.DataDostawy,
+                                                      ADostawa.NrWydania, ADostawa.Dodatek, 0);
+}
+
+// A sale of fuel (receipt, invoice and the like) whose position carries its
+// own dispenser and hose.
+bool DaneSprzedazyPaliwa(K& k) {
+    const int typ = k.Modul.FDokument->GetTypDok();
+    return (typ == 21 || typ == 5 || typ == 33 || typ == 10) && k.Poz().GetCzySaDodatkoweDanePozycji();
+}
+
+// The generated-order data of the position; false when it has none or it
+// does not decode.
+bool DaneZGenZam(K& k, double (&AWartosci)[7], double& AProponowana) {
+    const AnsiString tekst = k.TekstPoz(KLV_ZNTX_POZ_DANE_GEN_ZAM);
+    return !tekst.empty() && DekodujDaneZGenZam(AWartosci, AProponowana, tekst);
+}
 
 std::vector<TSlowoPozycji> ZbudujSlowa() {
     std::vector<TSlowoPozycji> s;
@@ -311,11 +355,29 @@ std::vector<TSlowoPozycji> ZbudujSlowa() {
         true);
     dodaj("PozGdy(", PozGdy);
 
-    // Press deliveries: the stand-in's positions carry no additional data,
-    // so these print nothing on every kind of document.
-    for (const char* slowo : {"PozNrWyd", "PozDodatek", "PozNrDostawy", "PozDataDostawy", "PozDzienDostawy",
-                              "PozMiesiacDostawy", "PozRok2Dostawy", "PozRok4Dostawy"})
-        dodaj(slowo, [](K&) {});
+    dodaj("PozNrWyd", [](K& k) {
+        TDostawaPrasy d;
+        if (DostawaPrasy(k, d, false)) k.Dopisz(IntToStr(d.NrWydania));
+    });
+    dodaj("PozDodatek", [](K& k) {
+        TDostawaPrasy d;
+        if (DostawaPrasy(k, d, false)) k.Dopisz(d.Dodatek);
+    });
+    dodaj("PozNrDostawy", [](K& k) {
+        TDostawaPrasy d;
+        if (DostawaPrasy(k, d, true)) k.Dopisz(d.NrDostawy);
+    });
+    dodaj("PozDataDostawy", [](K& k) {
+        TDostawaPrasy d;
+        if (DostawaPrasy(k, d, true)) k.Dopisz(Data(d.DataDostawy));
+    });
+    const std::pair<const char*, int> czesciDostawy[] = {
+        {"PozDzienDostawy", 0}, {"PozMiesiacDostawy", 1}, {"PozRok2Dostawy", 2}, {"PozRok4Dostawy", 3}};
+    for (const auto& [slowo, czesc] : czesciDostawy)
+        dodaj(slowo, [c = czesc](K& k) {
+            TDostawaPrasy d;
+            if (DostawaPrasy(k, d, true)) k.Dopisz(TekstCzesciDaty(c, d.DataDostawy));
+        });
     auto dostawa = [](TDateTime TKLVDostawaPaliwa::*ACzas, bool AData) {
         return [ACzas, AData](K& k) {
             if (k.Modul.FTypDok != 91) return;
@@ -331,9 +393,16 @@ std::vector<TSlowoPozycji> ZbudujSlowa() {
         if (k.Modul.FTypDok == 91) k.Dopisz(k.Modul.GetDostawaPaliwa()->KodZbiornika);
         if (k.Modul.FTypDok == 92) k.Dopisz(k.Modul.GetStanZbiornikaLubWeza()->KodZbiornika);
     });
-    // Without additional position data both read the tank and hose state.
-    dodaj("PozDystrybutor", [](K& k) { k.Dopisz(k.Modul.GetStanZbiornikaLubWeza()->Dystrybutor); });
-    dodaj("PozKodWeza", [](K& k) { k.Dopisz(k.Modul.GetStanZbiornikaLubWeza()->KodWeza); });
+    // A sale's position names its own dispenser and hose; without such
+    // data both read the tank and hose state.
+    dodaj("PozDystrybutor", [](K& k) {
+        k.Dopisz(DaneSprzedazyPaliwa(k) ? k.Poz().GetDodatkoweDanePozycji().Dystrybutor
+                                        : k.Modul.GetStanZbiornikaLubWeza()->Dystrybutor);
+    });
+    dodaj("PozKodWeza", [](K& k) {
+        k.Dopisz(DaneSprzedazyPaliwa(k) ? k.Poz().GetDodatkoweDanePozycji().KodWeza
+                                        : k.Modul.GetStanZbiornikaLubWeza()->KodWeza);
+    });
     dodaj("PozKomentarz1", [](K& k) { k.Dopisz(k.TekstPoz(ZntxKomentarz1)); });
     dodaj("PozKomentarz2", [](K& k) { k.Dopisz(k.TekstPoz(ZntxKomentarz2)); });
     dodaj("PozNKGrupaGTU", [](K& k) {
@@ -363,23 +432,42 @@ std::vector<TSlowoPozycji> ZbudujSlowa() {
         const auto it = k.Modul.FIlosciZZamowien.find(klucz);
         k.Dopisz(it == k.Modul.FIlosciZZamowien.end() ? AnsiString("-") : TxfTools(it->second).ToString(0, 3));
     });
-    // The generated-order data of text 16 has no decoder in the stand-in:
-    // both print the sign of missing data.
-    dodaj("PozDniZapasuPoZam", [](K& k) { k.Zastap("-"); });
+    dodaj("PozDniZapasuPoZam", [](K& k) {
+        double wartosci[7];
+        double proponowana = 0;
+        if (!DaneZGenZam(k, wartosci, proponowana)) return k.Zastap("-");
+        k.Zastap(IntToStr(WyliczZapasJakWGenZam(wartosci, k.Poz().GetIloscEfektywna())));
+    });
     dodaj(
-        "PozIloscProponowana", [](K& k) { k.Zastap("-"); }, true);
+        "PozIloscProponowana",
+        [](K& k) {
+            double wartosci[7];
+            double proponowana = 0;
+            if (!DaneZGenZam(k, wartosci, proponowana)) return k.Zastap("-");
+            bool odczytana = false;
+            AnsiString tekst;
+            NaTowarzePozycji(k, [&](TKLVBuforTowarow& ABufor) {
+                tekst = TekstIlosci(proponowana, ABufor.Pole("FormatIlosci")->GetAsInteger(), false, k.Format);
+                odczytana = true;
+            });
+            if (odczytana) k.Zastap(tekst);
+        },
+        true);
     dodaj("PozDataZamowienia", [](K& k) {
         if (!k.Modul.FZamowieniaWgKolejnosci) return;
         const auto it = k.Modul.FDatyZamowien.find(k.Poz().GetKolejnosc());
         if (it != k.Modul.FDatyZamowien.end()) k.Zastap(Data(it->second));
     });
     dodaj("PozPowNumeryPartii", [](K& k) {
-        if (k.Modul.FTypDok != 36) return;
-        const auto it = k.Modul.FNumeryPartii.find(k.Poz().GetKolejnosc());
-        if (it == k.Modul.FNumeryPartii.end() || it->second.empty()) return;
         AnsiString numery;
-        for (const AnsiString& n : it->second) numery += (numery.empty() ? "" : ", ") + n;
-        k.Zastap(NapisNumeryPartii + numery);
+        if (k.Modul.FTypDok == 36) {
+            const auto it = k.Modul.FNumeryPartii.find(k.Poz().GetKolejnosc());
+            if (it != k.Modul.FNumeryPartii.end())
+                for (const AnsiString& n : it->second) numery += (numery.empty() ? "" : ", ") + n;
+        } else {
+            numery = k.Modul.FPartie->PobierzNumeryPartiiPowiazaneZPozycja(&k.Poz(), false);
+        }
+        if (!numery.empty()) k.Zastap(TekstWydruku("RozwinTeATekst", NapisNumeryPartii) + numery);
     });
     dodaj("PozOrygPowNumeryPartii", [](K& k) {
         const AnsiString numery = k.Modul.FPartie->PobierzNumeryPartiiPowiazaneZPozycja(&k.Poz(), true);

@@ -32,6 +32,7 @@
 #include "outside/business/TKLVDodatkoweDanePozycji.h"
 #include "outside/business/TKLVDokumentWalutowy.h"
 #include "outside/business/TKLVPozycjeParagonow.h"
+#include "outside/business/TKLVProdukcja.h"
 #include "outside/business/TKLVSzczegoloweFormyPlatnosci.h"
 #include "outside/business/TKLVTekstyKwot.h"
 #include "outside/business/TKLVTekstyZamowienia.h"
@@ -160,9 +161,15 @@ void TDmKLVWydrukDok::PrzygotujListyRozliczanych() {
     }
 }
 
+// A shop's copy names its previous document among the same shop's copies.
 std::unique_ptr<TDmKLVDokument> TDmKLVWydrukDok::WczytajPoprzedni() const {
-    if (FDokument->GetPoprzedniDokId() < 1) return nullptr;
     auto poprzedni = std::make_unique<TDmKLVDokument>(nullptr, GetWykazy());
+    if (FDokument->GetKopiaZeSklepu()) {
+        if (FDokument->GetPoprzedniSklepId() < 0 || FDokument->GetPoprzedniSklepDokId() < 0) return nullptr;
+        poprzedni->OdczytajKopieZeSklepu(FDokument->GetPoprzedniSklepId(), FDokument->GetPoprzedniSklepDokId(), false);
+        return poprzedni;
+    }
+    if (FDokument->GetPoprzedniDokId() < 1) return nullptr;
     poprzedni->Odczytaj(FDokument->GetPoprzedniDokId());
     return poprzedni;
 }
@@ -202,6 +209,11 @@ void TDmKLVWydrukDok::PrzygotujDaneReceptury() {
     }
     PrzygotujSumyIlosci();
     if (FIloscGlownegoSkladnika < 0.001L) return;
+    // Printed as a recipe, a calculation of a production run shows the
+    // main component the whole run takes.
+    if (FDokument->GetWydrukKalkulacjiJakoReceptura() && (FDokument->GetParam1() >= 1 || FDokument->GetParam2() >= 1))
+        FIloscGlownegoSkladnika *=
+            TKLVProdukcja::UstalWspolczynnikDlaWydruku(FDokument->GetParam1(), FDokument->GetParam2());
     pozycje->SetIndeks(0);
     FProcentGlownegoSkladnika = TfTools::Round(
         static_cast<double>(pozycje->GetIloscPlus() * FGramatura / 1000 / FIloscGlownegoSkladnika * 100), 2);

@@ -96,6 +96,9 @@ TKLVZbiorNazw ZbudujRozliczenie() {
         L& lista = Lista(q);
         if (!lista.GetPomRozliczenieIsNull()) return lista.GetPomRozliczenie();
         TDmKLVDokument* rozliczany = lista.GetDokument();
+        // A settlement entry (type 65) stands for the document it settles:
+        // the interest runs from that document's due date.
+        if (rozliczany != nullptr && rozliczany->GetTypDok() == 65) rozliczany = rozliczany->GetReplikaWskazywana();
         if (rozliczany == nullptr) return 0;
         const TDmKLVDokument& dok = *q.Modul.FDokument;
         return ObliczOdsetkiOdDokumentu(lista.GetDodRozliczenie(), TerminPlatnosci(*rozliczany), dok.GetData(),

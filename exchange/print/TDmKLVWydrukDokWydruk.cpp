@@ -426,6 +426,15 @@ void TDmKLVWydrukDok::WczytajDaneDokumentu() {
     int sklepWystawcy = kopiaSklepu ? FDokument->GetSklepIdKopii() : -1;
     const int daneWystawcy = kopiaSklepu ? FDokument->GetSklepDaneWystId() : FDokument->GetDaneWystId();
     const int sklepHistorii = sklepWystawcy;
+    // At a head office a central document of a shop's warehouse is the
+    // shop's.
+    if (sklepWystawcy < 0 && wykazy->TrybCentrali) {
+        AnsiString nazwa;
+        bool aktywny = false;
+        if (!TDmKLVKontrahent::CzyMagIdUzywanyPrzezSklep(wykazy, FDokument->GetMagId(), -1, sklepWystawcy, nazwa,
+                                                         aktywny, -1))
+            sklepWystawcy = -1;
+    }
     if (sklepWystawcy < 0 && wykazy->WystawcaWgMagazynu && Parametr(wykazy, ParWystawcaWgMagazynu) != 0)
         sklepWystawcy = FDokument->WystawcaDokumentuPoMagId();
     auto wystawca = [&]() -> TDmKLVKontrahent* {

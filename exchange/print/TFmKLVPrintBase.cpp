@@ -8,6 +8,7 @@
 #include "library/controls/TMEditor.h"
 #include "library/controls/TMStatusButtonBar.h"
 #include "library/foundation/TMLgTools.h"
+#include "library/printui/TMPrintTextPreview.h"
 #include "outside/connection/TDmKLVDBGraphEnvResources.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "platform/Exception.h"
@@ -514,6 +515,9 @@ void TFmKLVPrintDlgBase::StatBarButtonClick(TMStatusButtonBar*, TMStatusButton* 
         const int wiersze = siatka->RowCount() - siatka->FixedRows();
         nawigacja = wiersze <= 0 || (APrzycisk->HasName("PrevCtrl") && siatka->Row() <= siatka->FixedRows()) ||
                     (APrzycisk->HasName("NextCtrl") && siatka->Row() >= siatka->RowCount() - 1);
+    } else if (dynamic_cast<TMPrintTextPreview*>(aktywna) != nullptr) {
+        // The text preview scrolls on the arrows.
+        nawigacja = false;
     } else if (dynamic_cast<TMemo*>(aktywna) != nullptr) {
         // A memo keeps the arrows and Enter for its own lines.
         nawigacja = enter = false;

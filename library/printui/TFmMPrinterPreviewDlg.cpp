@@ -9,6 +9,7 @@
 #include "library/print/TMPrintDocument.h"
 #include "library/print/TMPrinter.h"
 #include "library/printui/TMPrintPreview.h"
+#include "library/printui/TMPrintTextPreview.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
 #include "platform/windows/ActnList.h"
@@ -46,7 +47,16 @@ TPanel* ToolPanel(TFmMPrinterPreviewDlg* form, TWinControl* parent, int& left, i
 
 TFmMPrinterPreviewDlg::TFmMPrinterPreviewDlg(TComponent* owner, TMPrinter* printer) : TForm(owner), Printer(printer) {
     BuildComponents();
-    Preview = new TMPrintPreview(nullptr);
+    CreatePreview(false);
+    if (EMException::Language == 1) ApplyEnglishTexts();
+    if (Printer && !Trim(Printer->PreviewTitle).empty()) SetCaption(Printer->PreviewTitle);
+}
+
+void TFmMPrinterPreviewDlg::CreatePreview(bool text) {
+    const bool active = Preview == nullptr || ActiveControl() == Preview;
+    if (Preview != nullptr && ActiveControl() == Preview) SetActiveControl(nullptr);
+    delete Preview;
+    Preview = text ? new TMPrintTextPreview(nullptr) : new TMPrintPreview(nullptr);
     Preview->SetParent(this);
     Preview->SetAlign(alClient);
     Preview->SetTabOrder(0);
@@ -59,9 +69,7 @@ TFmMPrinterPreviewDlg::TFmMPrinterPreviewDlg(TComponent* owner, TMPrinter* print
     // The focused preview takes every wheel turn before its form would;
     // the form's handler goes first, as a form's own wheel handling does.
     Preview->OnMouseWheel = OnMouseWheel;
-    if (EMException::Language == 1) ApplyEnglishTexts();
-    if (Printer && !Trim(Printer->PreviewTitle).empty()) SetCaption(Printer->PreviewTitle);
-    SetActiveControl(Preview);
+    if (active) SetActiveControl(Preview);
 }
 
 TFmMPrinterPreviewDlg::~TFmMPrinterPreviewDlg() { delete Preview; }
@@ -229,6 +237,8 @@ void TFmMPrinterPreviewDlg::PrepareDocument(bool refresh) {
     if (!refresh) Printer->ReadConfig();
     const bool text =
         Printer->PrintOptions == mpoText || (Printer->PrintOptions == mpoBoth && Printer->PreviewPrefersText);
+    // A text-mode printout shows in the text preview.
+    if (text != (dynamic_cast<TMPrintTextPreview*>(Preview) != nullptr)) CreatePreview(text);
     TMPrintDocument* document = nullptr;
     if (text) {
         if (!refresh || Printer->GraphicDocNeedsRebuild()) Printer->ClearGraphicDoc();

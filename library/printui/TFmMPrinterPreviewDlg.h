@@ -50,7 +50,8 @@ class TFmMPrinterPreviewDlg : public TForm {
     TSpeedButton* SbConfig;
     TSpeedButton* SbExit;
     TMStatusButtonBar* StatBar;
-    TMPrintPreview* Preview;
+    // The text preview while a text-mode printout shows, else the graphic one.
+    TMPrintPreview* Preview = nullptr;
     TMPrinter* Printer;
 
     void ReadSettings();
@@ -82,6 +83,9 @@ class TFmMPrinterPreviewDlg : public TForm {
 
 private:
     void BuildComponents();
+    // Replaces the preview by one of the kind (the text preview when
+    // AText), with the window's handlers; it keeps the focus it had.
+    void CreatePreview(bool text);
     void ApplyEnglishTexts();
     // The zoom box's digits as a number, −1 when it holds none.
     int ZoomBoxNumber() const;

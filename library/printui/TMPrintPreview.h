@@ -34,7 +34,7 @@ class TMPrintPreview : public TMAutoScrollingControl, public TMPrintPreviewHooks
     ~TMPrintPreview() override;
 
     TMPrintDocument* PrintDoc() const { return FPrintDoc; }
-    void SetPrintDoc(TMPrintDocument* document);
+    virtual void SetPrintDoc(TMPrintDocument* document);
     int Zoom() const { return FZoom; }
     void SetZoom(int zoom);
     int Distance() const { return FDistance; }

@@ -224,6 +224,7 @@ class TDmKLVDokument : public TDmKLVElement {
     TKLVWalutyDokumentu* GetWaluty();
     // The payment term in days (0 without one).
     int GetTerminPlatnosci() const { return Int("TerminPlat", 0); }
+    void SetTerminPlatnosci(int AValue) { SetInt("TerminPlat", AValue); }
     // The due date of a document of the type: the date plus the term; the
     // additional date is accepted for the callers' sake.
     static TDateTime UstalDatePlatnosci(int ATyp, TDateTime AData, TDateTime ADataDod, int ATermin) {

@@ -294,3 +294,22 @@ bool TDmKLVKontrahent::SprawdzNrKontaBankowego(const AnsiString& ANumer) {
 AnsiString TDmKLVKontrahent::ZakodujDateUrodzeniaDoKontrOpis(TDateTime AData) {
     return TdtTools(AData).ToString(TdtTools::fmtDateTimeCompressed);
 }
+
+bool TDmKLVKontrahent::CzyMagIdUzywanyPrzezSklep(TDmKLVWDWykazy* AWykazy, int AMagId, int AInnyNiz, int& ASklep,
+                                                 AnsiString& ANazwa, bool& AAktywny, int) {
+    if (AWykazy == nullptr || AWykazy->BazaDanych == nullptr || AMagId < 0) return false;
+    TKMQuery q(nullptr);
+    AWykazy->BazaDanych->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText(
+        "select M.SklepId, M.Aktywny, K.Nazwa from Magazyn M left join Kontrahent K on K.KontrId = "
+        "M.SklepId where M.MagId = " +
+        IntToStr(AMagId) + " and M.SklepId > 0" +
+        (AInnyNiz >= 0 ? " and M.SklepId <> " + IntToStr(AInnyNiz) : AnsiString()));
+    q.Open();
+    if (q.GetEof()) return false;
+    ASklep = q.FieldByName("SklepId")->GetAsInteger();
+    ANazwa = q.FieldByName("Nazwa")->GetIsNull() ? AnsiString() : Trim(q.FieldByName("Nazwa")->GetAsString());
+    AAktywny = !q.FieldByName("Aktywny")->GetIsNull() && q.FieldByName("Aktywny")->GetAsInteger() != 0;
+    return true;
+}

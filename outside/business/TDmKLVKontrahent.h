@@ -132,6 +132,13 @@ class TDmKLVKontrahent : public TDmKLVElement {
     // A coded date text (17 digits, year to millisecond) as a date-time;
     // the platform's Exception for anything else.
     static TDateTime DekodujDateUrodzeniaZKontrOpis(const AnsiString& ATekst);
+    // Whether a shop of the head office's network uses warehouse AMagId
+    // (Magazyn.SklepId), a shop other than AInnyNiz (-1: any): ASklep gets
+    // that shop's id, ANazwa its name and AAktywny whether the warehouse is
+    // active; on false they are untouched. AOpcje is accepted for the
+    // callers' sake. A failed read raises.
+    static bool CzyMagIdUzywanyPrzezSklep(TDmKLVWDWykazy* AWykazy, int AMagId, int AInnyNiz, int& ASklep,
+                                          AnsiString& ANazwa, bool& AAktywny, int AOpcje);
 
     // --- What the order import reads of a customer ---------------------------
     // The customer's personal data were erased.

@@ -12,6 +12,7 @@
 
 class TBrlSetOfIntegers;
 class TDmKLVPozycjeDok;
+class TKLVBazaDanych;
 
 // One batch a position takes goods from.
 struct TKLVWierszPartii {
@@ -41,6 +42,15 @@ public:
         FPartie.clear();
         FIndeks.clear();
     }
+    // Reads the batches the positions of APozycje take goods from: the
+    // movements of meaning 0 of stored document ADokId (RozPrtMag, in the
+    // order of their batches' ids) with their batches' data (PrtMag, the
+    // supplier's name and NIP from its customer record), each under the
+    // index of the position of that number. A position of the document
+    // without batches of its own takes those of the position of the same
+    // number of ADokIdPowiazany (-1: none), the document it follows. The
+    // batches read before are dropped. A failed read raises.
+    void Wczytaj(TKLVBazaDanych* ABaza, const TDmKLVPozycjeDok* APozycje, int ADokId, int ADokIdPowiazany);
     // The batches of a position; null when it has none.
     const std::vector<TKLVWierszPartii>* PartiePozycji(int AIndeksPozycji) const;
     // The batch numbers the current position of APozycje takes goods from,

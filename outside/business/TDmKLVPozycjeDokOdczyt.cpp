@@ -109,6 +109,7 @@ void TDmKLVPozycjeDok::Wczytaj(TKLVBazaDanych* ABaza, int ADokId, int ASklepId) 
                                                              q.FieldByName("PowKolejnosc")->GetAsInteger());
         }
     }
+    WczytajDodatkoweDanePozycji(ABaza, ADokId, ASklepId, FPozycje);
     if (!FPozycje.empty()) FIndeks = 0;
 }
 

@@ -74,6 +74,11 @@ void TDmKLVWDWykazy::WczytajKonfiguracje() {
     q.GetSQL()->SetText("select count(*) as Ile from Magazyn where WystawcaId > 0");
     q.Open();
     WystawcaWgMagazynu = !q.GetEof() && q.FieldByName("Ile")->GetAsInteger() > 0;
+    q.Close();
+    q.GetSQL()->SetText("select TrybCentrali from Instalacja");
+    q.Open();
+    TrybCentrali = !q.GetEof() && !q.FieldByName("TrybCentrali")->GetIsNull() &&
+                   q.FieldByName("TrybCentrali")->GetAsInteger() != 0;
 }
 
 TMCfgParam* TDmKLVWDWykazy::Parametr(int ANr, bool ADomyslnyGdyBrak) {

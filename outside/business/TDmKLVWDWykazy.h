@@ -65,6 +65,7 @@ class TDmKLVWDWykazy : public TComponent {
     bool RozszerzonaObslugaZamowien = false;  // extended handling of customer orders
     bool ChronStalychKlientow = false;        // regular customers' data is protected
     bool WystawcaWgMagazynu = false;          // some warehouse names the issuer of its documents
+    bool TrybCentrali = false;                // the database is a retail network's head office
 
     // --- The goods buffer ----------------------------------------------------------
     // The arguments (a progress flag, a limit) are accepted for the callers'

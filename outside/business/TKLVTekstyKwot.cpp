@@ -131,6 +131,11 @@ AnsiString TekstKwoty(long double AKwota, bool AFormat) { return Liczba(AKwota, 
 
 AnsiString TekstIlosci(long double AIlosc, bool AFormat) { return Liczba(AIlosc, 3, AFormat ? 3 : 0, AFormat); }
 
+AnsiString TekstIlosci(long double AIlosc, int AMiejsca, bool, bool AFormat) {
+    const int miejsca = AMiejsca >= 0 && AMiejsca <= 3 ? AMiejsca : 3;
+    return Liczba(AIlosc, miejsca, AFormat ? miejsca : 0, AFormat);
+}
+
 AnsiString TekstKursu(long double AKurs, bool ACzteryMiejsca) {
     return Liczba(AKurs, 4, ACzteryMiejsca ? 4 : 0, false);
 }

@@ -19,6 +19,10 @@
 
 AnsiString TekstKwoty(long double AKwota, bool AFormat);
 AnsiString TekstIlosci(long double AIlosc, bool AFormat);
+// A quantity of goods whose quantity format allows AMiejsca decimals (0 to
+// 3; another value: 3); formatted with exactly that many. ASkrot is
+// accepted for the callers' sake.
+AnsiString TekstIlosci(long double AIlosc, int AMiejsca, bool ASkrot, bool AFormat);
 AnsiString TekstKursu(long double AKurs, bool ACzteryMiejsca);
 AnsiString TekstKwotySlownie(long double AKwota, const AnsiString& AJednostka, const AnsiString& ACzescSetna);
 

@@ -27,7 +27,11 @@ long double TKLVDodatkoweDanePozycji::WczytajWartosciAkcyzyDlaCalegoDokumentu(TD
     for (int i = 0; i < APozycje->GetIloscPozycji(); ++i) {
         APozycje->SetIndeks(i);
         TKLVPozycjaDok& p = APozycje->Biezaca();
-        poNumerze.emplace(p.Kolejnosc, &p.DodatkoweDane.emplace());
+        // The press and station data stay; the excise values are read anew.
+        TKLVDodatkoweDanePozycji& dane = p.DodatkoweDane ? *p.DodatkoweDane : p.DodatkoweDane.emplace();
+        dane.WartosciAkcyzy.clear();
+        dane.GrupyAkcyzy.clear();
+        poNumerze.emplace(p.Kolejnosc, &dane);
     }
     if (biezaca >= 0) APozycje->SetIndeks(biezaca);
     TKMQuery q(nullptr);

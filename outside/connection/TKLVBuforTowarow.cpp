@@ -68,6 +68,8 @@ constexpr TKolumna Kolumny[] = {
     // Where the goods lie in the warehouse and where they come from.
     {"Lokalizacja", mftString, "t.Lokalizacja"},
     {"KrajPochodzenia", mftString, "t.KrajPochodzenia"},
+    // The decimals the goods' quantities are written with (3 unless set).
+    {"FormatIlosci", mftInteger, "coalesce(t.FormatIlosci, 3)"},
     {"CenaPoziomu1", mftFloat, "t.CenaDet"},
     {"CenaPoziomu2", mftFloat, "t.CenaHurt"},
     {"CenaPoziomu3", mftFloat, "t.CenaNoc"},

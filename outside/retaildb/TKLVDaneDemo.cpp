@@ -67,8 +67,10 @@ const char* const Miasta[] = {"Warszawa", "Kraków", "Łódź", "Wrocław", "Poz
 const char* const Nazwy[] = {"Mąka", "Cukier", "Kawa", "Herbata", "Sól", "Olej", "Ryż", "Makaron", "Żurek", "Śmietana"};
 
 void Slowniki(TMCustomDBLink* L) {
-    L->ExecSQL("insert into Instalacja (InstId, NrSeryjny, SklepId, WersjaSchematu) values (1, 'KLV-DEMO-0001', 1, 1)",
-               nullptr);
+    L->ExecSQL(
+        "insert into Instalacja (InstId, NrSeryjny, SklepId, WersjaSchematu, TrybCentrali) values (1, "
+        "'KLV-DEMO-0001', 1, 1, 0)",
+        nullptr);
     L->ExecSQL(Ansi("insert into Uzytkownik (UzId, Login, Nazwisko, NrKasjera, Aktywny, Zmiana) values "
                     "(1, 'admin', 'Administrator', '1', 1, ") +
                    Dat(0) + "), (2, 'kasjer', " + Lit(Ansi("Anna Kowalska")) + ", '2', 1, " + Dat(0) + ")",

@@ -18,7 +18,9 @@ struct TTabela {
 // later blocks are the tables each further feature brought.
 const std::vector<TTabela>& Tabele() {
     static const std::vector<TTabela> tabele = {
-        {"Instalacja", "InstId I, NrSeryjny T40, SklepId I, WersjaSchematu I", "InstId", {}},
+        // TrybCentrali 1: the installation is a retail network's head office,
+        // whose shops send it their documents and use some of its warehouses.
+        {"Instalacja", "InstId I, NrSeryjny T40, SklepId I, WersjaSchematu I, TrybCentrali I", "InstId", {}},
         {"Uzytkownik",
          "UzId I, Login T40, Nazwisko T80, NrKasjera T10, Aktywny I, Zmiana D, "
          // The warehouse the order import books a user's orders on.
@@ -50,7 +52,9 @@ const std::vector<TTabela>& Tabele() {
         {"FormaPlatnosciTillro", "FormaPlatTillro I, Nazwa T40, Aktywny I, Zmiana D", "FormaPlatTillro", {}},
         {"Zasob", "Tabela I, Id I, Typ T40, Sciezka T255", "Tabela, Id", {}},
         // A warehouse may name the customer that issues its documents.
-        {"Magazyn", "MagId I, Nazwa T60, Aktywny I, Zmiana D, WystawcaId I", "MagId", {}},
+        // WystawcaId: the customer its documents are issued in the name of;
+        // SklepId: the shop of a head office's network that uses it.
+        {"Magazyn", "MagId I, Nazwa T60, Aktywny I, Zmiana D, WystawcaId I, SklepId I", "MagId", {}},
         {"Jednostka", "JmId I, Nazwa T10, Precyzja I, Zmiana D", "JmId", {}},
         {"Kraj",
          "KrajId I, Kod T2, Nazwa T60, UE I, "
@@ -99,7 +103,9 @@ const std::vector<TTabela>& Tabele() {
          // print as one (null: never merged).
          "IdScalania I, "
          // The goods' place in the warehouse and their country of origin.
-         "Lokalizacja T40, KrajPochodzenia T60",
+         "Lokalizacja T40, KrajPochodzenia T60, "
+         // The decimals the goods' quantities are written with.
+         "FormatIlosci I",
          "TowId",
          {"Towar_Zmiana: Zmiana", "Towar_Kod: Kod"}},
         {"Istw",
@@ -134,6 +140,12 @@ const std::vector<TTabela>& Tabele() {
          // The payment term in days, what has been paid and the amount paid
          // in other forms, for the invoices still due.
          "TerminPlat I, Zaplacono F, Kwota12 F, "
+         // The first free amount: the interest rate in per cent a settling
+         // document charges on late payments.
+         "Kwota1 F, "
+         // A production calculation's batches of the recipe (Param1 holds
+         // the run's), and whether it prints as the recipe.
+         "Param2 I, WydrukJakoReceptura I, "
          // The external customer, and the number among the day's documents
          // that orders a compensation's settlements of one day.
          "ExtKontrId I, KolejnyWDniu I, "
@@ -201,7 +213,9 @@ const std::vector<TTabela>& Tabele() {
          // own ids.
          "MagId I, KasaId I, KBId I, "
          // The version of the issuer's data the copy was issued with.
-         "DaneWystId I",
+         "DaneWystId I, "
+         // The document it corrects or follows, among the same shop's copies.
+         "PoprzedniSklepId I, PoprzedniSklepDokId I",
          "SklepId, SklepDokId",
          {"SklepDok_DokId: DokId",
           // The binding of shop copies: copies not yet bound, by type and flag.
@@ -226,11 +240,32 @@ const std::vector<TTabela>& Tabele() {
          {}},
         // The goods' warehouse batches and the document positions' movements
         // of them (meaning 0: the position took goods from the batch).
-        {"PrtMag", "PMId I, TowId I, NrPartii T40", "PMId, TowId", {}},
+        // A batch's delivery (its number and day), expiry, supplier, four
+        // further descriptions, net purchase price and what was delivered of
+        // it and is still left.
+        {"PrtMag",
+         "PMId I, TowId I, NrPartii T40, NrDostawy T40, DataDostawy D, DataWaznosci D, DostawcaId I, "
+         "DodOpis1 T60, DodOpis2 T60, DodOpis3 T60, DodOpis4 T60, CenaNettoZakupu F, Dostarczono F, Pozostalo F",
+         "PMId, TowId",
+         {}},
         {"RozPrtMag",
          "PMId I, TowId I, DokId I, Kolejnosc I, Znaczenie I, Ilosc F",
          "",
          {"RozPrtMag_Dok: DokId, Kolejnosc"}},
+        // A position's press and station data (SklepId -1: a central
+        // document): the kind, the issue number and supplement as
+        // "number/supplement", the dispenser and hose of a station's sale,
+        // and how many press deliveries a return settles, listed in
+        // PozDokRozliczeniePartii by the delivery's document and position.
+        {"PozDokDodatkowe",
+         "DokId I, SklepId I, Kolejnosc I, Rodzaj I, NrWydaniaIDodatek T60, Dystrybutor T20, KodWeza T20, "
+         "IleRozliczen I",
+         "DokId, SklepId, Kolejnosc",
+         {}},
+        {"PozDokRozliczeniePartii",
+         "DokId I, SklepId I, Kolejnosc I, Nr I, PrtDokId I, PrtKolejnosc I",
+         "DokId, SklepId, Kolejnosc, Nr",
+         {}},
         // The excise values of positions, one per excise group.
         {"GrupaAkcyzowa", "GrupaAkcId I, Kod T20, Nazwa T60", "GrupaAkcId", {}},
         {"PozDokAkcyza", "DokId I, Kolejnosc I, GrupaAkcId I, Wartosc F", "DokId, Kolejnosc, GrupaAkcId", {}},
@@ -318,6 +353,9 @@ const std::vector<TTabela>& Tabele() {
          "Prowizja F, Odsetki F, Opcja2 I, Opcja6 I",
          "DokId, SklepId, Nr",
          {}},
+        // The supplements of a pay document, in order of Nr (SklepId -1: a
+        // central document): what each is for and its amount.
+        {"DokDodatekWynagrodzenia", "DokId I, SklepId I, Nr I, Opis T120, Kwota F", "DokId, SklepId, Nr", {}},
         // The invoices a correction corrects (SklepId -1: a central
         // correction), in order of Nr.
         {"DokFakturaKorygowana", "DokId I, SklepId I, Nr I, NrDok T40, Data D, DataReal D", "DokId, SklepId, Nr", {}},

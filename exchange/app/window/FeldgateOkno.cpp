@@ -5,12 +5,13 @@
 #include "exchange/print/TKLVOknaWydrukuOkienne.h"
 #include "library/foundation/TxTools.h"
 #include "outside/business/window/TFmKLVProgressOkno.h"
+#include "outside/business/window/TFmKLVWyborElementow.h"
 #include "platform/Exception.h"
 
-// The print dialogs, the printout's prompts and the progress window take
-// their windows when the module loads.
-static const bool OknoWydrukuZainstalowane =
-    (ZainstalujOknoWydrukuDok(), ZainstalujOknaWydruku(), ZainstalujOknoPostepu(), true);
+// The print dialogs, the printout's prompts, the progress window and the
+// lists' pick window take their windows when the module loads.
+static const bool OknoWydrukuZainstalowane = (ZainstalujOknoWydrukuDok(), ZainstalujOknaWydruku(),
+                                              ZainstalujOknoPostepu(), ZainstalujOknoWyboruElementow(), true);
 
 extern "C" __attribute__((visibility("default"))) void FeldgateUruchomOkno(const TStartOkna* Start) {
     Application->Initialize();

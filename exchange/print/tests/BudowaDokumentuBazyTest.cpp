@@ -73,6 +73,34 @@ TEST_P(BudowaDokumentuBazy, LinesAlternateByPrintedPositionAndCarryTheirBatches)
     EXPECT_EQ(Teksty(ObrazyPasma(Zbuduj(), "GLinie")).back(), "B 2 Sol|nie wszystkie pozycje");
 }
 
+// The batches come from the stored movements of the document's positions:
+// each batch line names its batch's data, a position without movements has
+// none, and movements of another meaning or another document do not count.
+TEST_P(BudowaDokumentuBazy, TheLinesCarryTheBatchesTheStoredPositionsTakeGoodsFrom) {
+    TDmKLVDokument* dok = ZapisanaFaktura();
+    const AnsiString id = IntToStr(dok->GetId());
+    Sesja->Exec(
+        Ansi("insert into PrtMag (PMId, TowId, NrPartii, NrDostawy, DataDostawy, DataWaznosci, DostawcaId, "
+             "DodOpis1) values (90, 1, ' P-90 ', 'PZ/7', '2026-03-02 00:00:00', '2027-01-31 00:00:00', 2, "
+             "'chłodzić'), (91, 1, 'P-91', null, null, null, null, null), (92, 3, 'P-92', null, null, null, "
+             "null, null)"));
+    Sesja->Exec("update Kontrahent set Nazwa = 'Dostawca Dwa', NIP = '5250000002' where KontrId = 2");
+    Sesja->Exec("insert into RozPrtMag (PMId, TowId, DokId, Kolejnosc, Znaczenie, Ilosc) values (91, 1, " + id +
+                ", 1, 0, 3), (90, 1, " + id + ", 1, 0, 2), (92, 3, " + id + ", 3, 1, 1), (92, 3, " +
+                IntToStr(dok->GetId() + 1000) + ", 3, 0, 1)");
+    const TPasmoWzoru linie{"BLinie",
+                            {{"_1_", "%PozLP %PozNazwa %PozPowNumeryPartii"},
+                             {"_2_", "%PozLP %PozNazwa %PozPowNumeryPartii"},
+                             {"_1P_",
+                              "%PrtNrPartii|%PrtNrDostawy|%PrtDataDostawy|%PrtDataWaznosci|%PrtDostawca|"
+                              "%PrtNIPDostawcy|%PrtDodOpis1"}}};
+    TDmKLVWydrukDok& m = Wczytaj(dok, {linie});
+    for (int i = 0; i < 3; ++i) m.FPozycjeWydruku.Add(i);
+    EXPECT_EQ(Teksty(ObrazyPasma(Zbuduj(), "GLinie")),
+              (V{"Numery partii: P-90, P-91", "P-90|PZ/7|2026-03-02|2027-01-31|Dostawca Dwa|5250000002|chłodzić",
+                 "P-91||||||", "2 Cukier", "3 Sol"}));
+}
+
 TEST_P(BudowaDokumentuBazy, WithoutPrintedPositionsTheLinesShowTheirEmptyRow) {
     TDmKLVDokument* dok = ZapisanaFaktura();
     Wczytaj(dok, {Linie});

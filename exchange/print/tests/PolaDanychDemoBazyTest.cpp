@@ -96,6 +96,50 @@ TEST_P(PolaDanychDemo, ACorrectionNamesItsDeliveryAndTheDeliverysInvoice) {
     EXPECT_NEAR(static_cast<double>(k.FSumaIlosciDodatnich), 3, 1e-9);
 }
 
+// A calculation of a production run printed as its recipe shows the main
+// component the run takes: 3 batches on a recipe of 2 take 0.75 kg where
+// one takes 0.5.
+TEST_P(PolaDanychDemo, ARecipePrintOfAProductionRunScalesTheMainComponent) {
+    const struct {
+        int JakoReceptura, Param1, Param2;
+        const char* Wynik;
+    } przypadki[] = {
+        {1, 3, 2, "33,33|0,75"},
+        {1, 0, 2, "100|0,25"},
+        {1, 0, 0, "50|0,5"},
+        {0, 3, 2, "50|0,5"},
+    };
+    for (const auto& p : przypadki) {
+        Sesja->Exec("update Dok set WydrukJakoReceptura = " + IntToStr(p.JakoReceptura) + ", Param1 = " +
+                    IntToStr(p.Param1) + ", Param2 = " + IntToStr(p.Param2) + " where NrDok = 'KR/1/2026'");
+        TDmKLVWydrukDok& k = Drukuj(DokumentONumerze("KR/1/2026"));
+        k.PrzygotujDaneTypuDokumentu();
+        EXPECT_EQ(Rozwin(k, "%WydajnoscPrzypiekowa|%IloscGlSklKalkulacji"), p.Wynik)
+            << p.JakoReceptura << " " << p.Param1 << " " << p.Param2;
+    }
+}
+
+// A shop's correction of a delivery names the shop's own delivery, which
+// the head office keeps among that shop's copies.
+TEST_P(PolaDanychDemo, AShopsCorrectionNamesTheShopsDelivery) {
+    Sesja->Exec(
+        "insert into SklepDok (SklepId, SklepDokId, TypDok, NrDok, Data, KontrId, PoprzedniSklepId, "
+        "PoprzedniSklepDokId) values (3, 70, 1, 'PZ/S3/7', '2026-02-01 00:00:00', -1, null, null), "
+        "(3, 71, 4, 'PZK/S3/1', '2026-02-02 00:00:00', -1, 3, 70), "
+        "(3, 72, 4, 'PZK/S3/2', '2026-02-03 00:00:00', -1, 3, 99)");
+    auto korekta = [&](int ASklepDokId) {
+        auto dok = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+        dok->OdczytajKopieZeSklepu(3, ASklepDokId, false);
+        Dokumenty.push_back(std::move(dok));
+        TDmKLVWydrukDok& m = Drukuj(Dokumenty.back().get());
+        m.PrzygotujDaneTypuDokumentu();
+        return Rozwin(m, "[%Dostawa]");
+    };
+    EXPECT_EQ(korekta(71), "[PZ/S3/7]");
+    // A delivery the head office has no copy of is a read error.
+    EXPECT_ANY_THROW(korekta(72));
+}
+
 // The header band of a template gets the company's BDO line below its
 // first filled field, once, however often the template is loaded.
 TEST_P(PolaDanychDemo, TheHeaderBandGetsTheBDONumberLine) {
@@ -252,6 +296,30 @@ TEST_P(PolaDanychDemo, TheIssuerFollowsTheWarehouseAndTheDataTheDocumentWasIssue
     TDmKLVWydrukDok& centrala = Drukuj(DokumentONumerze("FV/1/2026"));
     centrala.WczytajDaneDokumentu();
     EXPECT_EQ(centrala.FSklep->GetId(), std::stoi(Jeden("select SklepId from Instalacja")));
+}
+
+// At a head office a central document of the warehouse a shop uses is
+// issued by that shop; a single-shop database, or a warehouse no shop uses,
+// names the company's own shop.
+TEST_P(PolaDanychDemo, AHeadOfficeNamesTheShopThatUsesTheDocumentsWarehouse) {
+    Sesja->Exec("delete from Parametr where Nr = 749");
+    Sesja->Exec("update Magazyn set SklepId = 3 where MagId = 2");
+    const int wlasny = std::stoi(Jeden("select SklepId from Instalacja"));
+    auto wystawca = [&](const char* ANr) {
+        TDmKLVWydrukDok& m = Drukuj(DokumentONumerze(ANr));
+        m.WczytajDaneDokumentu();
+        return std::make_pair(m.FSklep->GetId(), Rozwin(m, "%SklepNazwa"));
+    };
+    Wykazy->WczytajKonfiguracje();
+    EXPECT_FALSE(Wykazy->TrybCentrali);
+    EXPECT_EQ(wystawca("FV/2/2026").first, wlasny);
+
+    Sesja->Exec("update Instalacja set TrybCentrali = 1");
+    Wykazy->WczytajKonfiguracje();
+    EXPECT_TRUE(Wykazy->TrybCentrali);
+    // With the data the invoice was issued with.
+    EXPECT_EQ(wystawca("FV/2/2026"), std::make_pair(3, std::string("Oddział Północ")));
+    EXPECT_EQ(wystawca("FV/1/2026").first, wlasny);
 }
 
 // The user confirms the goods the price list offers, adding goods 4, which

@@ -20,6 +20,7 @@ protected:
         Sesja->Exec("update Towar set Nazwa = 'Cukier' where TowId = 2");
         Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
         const int faktura = Zapisz(33, "FV/A", 2, {{1, 2}, {2, 3}});
+        FakturaId = faktura;
         const int paragon = Zapisz(21, "P/B", -1, {{2, 1}});
         Sesja->Exec("update Dok set Netto = 100, Brutto = 123 where DokId = " + IntToStr(faktura));
         Sesja->Exec("update Dok set Netto = 10, Brutto = 10.8 where DokId = " + IntToStr(paragon));
@@ -61,6 +62,7 @@ protected:
     }
 
     TDmKLVDokument* Dok = nullptr;
+    int FakturaId = -1;
 };
 
 TEST_P(PolaRozliczen, EachSettledDocumentPrintsItsOwnFields) {
@@ -111,6 +113,60 @@ TEST_P(PolaRozliczen, ACompensationReadsEachSidesNthDocument) {
     m.FKompensata = false;
     Dok->GetDokumentyRozliczane()->SetPozycja(0);
     EXPECT_EQ(Pole("%ZobowRozNrDok", 1), "%ZobowRozNrDok");
+}
+
+// A pay document's supplements, one line each in their stored order: the
+// descriptions, and the amounts; a document without any prints nothing.
+TEST_P(PolaRozliczen, APayDocumentPrintsItsSupplementsInTheirOrder) {
+    const AnsiString faktura = IntToStr(FakturaId);
+    Sesja->Exec(Ansi("insert into DokDodatekWynagrodzenia (DokId, SklepId, Nr, Opis, Kwota) values (") + faktura +
+                Ansi(", -1, 2, 'Premia', 1250), (") + faktura + Ansi(", -1, 1, 'Dodatek stażowy', 250.5), (") +
+                faktura + Ansi(", 4, 3, 'Sklepu 4', 9)"));
+    EXPECT_EQ(Pole("[%RozOpisWartosci|%RozKwotyWynagrodzenia]", 1), "[Dodatek stażowy\nPremia|250,50\n1250,00]");
+    EXPECT_EQ(Pole("[%RozOpisWartosci|%RozKwotyWynagrodzenia]", 2), "[|]");
+}
+
+// A settlement entry (type 65) stands for the invoice it settles: the
+// interest runs from the invoice's due date, not from the entry's own. An
+// invoice of 1 Jan 2024 with 14 days to pay, settled on 1 Apr 2024 at 10 %
+// on 1000: 77 days late, 21,10, whether settled directly or through an
+// entry of 1 Mar 2024; an entry that points nowhere gives 0.
+TEST_P(PolaRozliczen, InterestOfASettlementEntryRunsFromTheDocumentItSettles) {
+    auto zapisz = [&](int ATyp, TDateTime AData, int ATermin, int APoprzedni) {
+        auto d = std::make_unique<TDmKLVDokument>(nullptr, Wykazy);
+        d->OtworzNowy();
+        d->SetTypDok(ATyp);
+        d->SetData(AData);
+        d->SetTerminPlatnosci(ATermin);
+        d->SetPoprzedniDokId(APoprzedni);
+        d->ZapiszZmiany();
+        const int id = d->GetId();
+        Dokumenty.push_back(std::move(d));
+        return id;
+    };
+    const int faktura = zapisz(33, EncodeDate(2024, 1, 1), 14, 0);
+    const int wpis = zapisz(65, EncodeDate(2024, 3, 1), 0, faktura);
+    const int pusty = zapisz(65, EncodeDate(2024, 3, 1), 0, 0);
+    const int kasowy = zapisz(51, EncodeDate(2024, 4, 1), 0, 0);
+    Sesja->Exec("update Dok set Kwota1 = 10 where DokId = " + IntToStr(kasowy));
+    AnsiString wiersze;
+    const int rozliczane[] = {faktura, wpis, pusty};
+    for (int nr = 0; nr < 3; ++nr)
+        wiersze += AnsiString(nr ? ", " : "") + "(" + IntToStr(kasowy) + ", -1, " + IntToStr(nr) + ", " +
+                   IntToStr(rozliczane[nr]) + ", -1, " + IntToStr(nr ? 65 : 33) + ", 1000, 1000, null)";
+    Sesja->Exec(
+        "insert into DokRozliczenie (DokId, SklepId, Nr, RozDokId, RozSklepId, RozTypDok, Rozliczenie, "
+        "DodRozliczenie, PomRozliczenie) values " +
+        wiersze);
+    Dok = Dokumenty.emplace_back(std::make_unique<TDmKLVDokument>(nullptr, Wykazy)).get();
+    Dok->Odczytaj(kasowy);
+    const struct {
+        int Nr;
+        const char* Wynik;
+    } przypadki[] = {{1, "21,10|77"}, {2, "21,10|31"}, {3, "0,00|31"}};
+    // The days of delay stay the entry's own.
+    for (const auto& p : przypadki)
+        EXPECT_EQ(Pole("%RozKwota(ODSETKI)|%RozIlosc(DNIOPOZNIENIA)", p.Nr), p.Wynik) << p.Nr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PolaRozliczen, ::testing::ValuesIn(OdbcTestEngines::Names()));

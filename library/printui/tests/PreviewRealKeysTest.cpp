@@ -52,6 +52,42 @@ TEST(PreviewRealKeys, KeypadZoomAndPageKeysUnderARealXServer) {
     EXPECT_EQ(s["own minus"].first, 70) << "without the window's handler the preview divides by its factor";
 }
 
+// A text-mode printout shows in the text preview; Down and Up scroll it a
+// line and leave the focus with it; a graphic one gets the graphic
+// preview back.
+TEST(PreviewRealKeys, ATextPrintoutOpensInTheTextPreviewWhoseArrowsScrollIt) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::WindowManagerInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed: the text preview case did not run";
+    testsupport::TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    testsupport::TWindowManager manager(server.Display);
+    ASSERT_TRUE(manager.Managing()) << "openbox did not come up: " << manager.Why();
+    std::string all;
+    auto s = testsupport::RunScenarioDriver(server.Display, std::string("'") + PREVIEW_KEYS_DRIVER + "' text-preview",
+                                            std::string(TEST_BINARY_DIR) + "/tests/preview-text", all,
+                                            [](const std::string& line) {
+                                                for (const char* p : {"text:", "shown:", "row:", "focus:"})
+                                                    if (line.rfind(p, 0) == 0) return true;
+                                                return false;
+                                            });
+    SCOPED_TRACE(all);
+    auto value = [&](const char* scenario, const char* prefix) {
+        for (const std::string& line : s[scenario])
+            if (line.rfind(prefix, 0) == 0) return std::stoi(line.substr(std::string(prefix).size()));
+        return -1;
+    };
+    EXPECT_TRUE(s["exit"].empty());
+    EXPECT_EQ(value("text opened", "text:"), 1);
+    EXPECT_EQ(value("text opened", "shown:"), 1);
+    EXPECT_EQ(value("text opened", "row:"), 0);
+    EXPECT_GT(value("Down", "row:"), 0);
+    EXPECT_GT(value("Down", "row:"), value("text opened", "row:"));
+    const int first = value("Down", "row:");
+    EXPECT_EQ(value("Up", "row:"), first) << "Up goes back the line Down went";
+    for (const char* scenario : {"Down", "Up"}) EXPECT_EQ(value(scenario, "focus:"), 1) << scenario;
+    EXPECT_EQ(value("graphic again", "text:"), 0);
+}
+
 // Under a window manager the preview opens maximized when nothing is
 // stored, follows the manager's restore, size and move with its contents
 // laid out again, and stores the bounds it really has.

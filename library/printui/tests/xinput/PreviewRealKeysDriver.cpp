@@ -9,6 +9,8 @@
 // With "band-editor FOLDER" the same for the band editor, stored maximized;
 // with "field-lines" it types the table of characters into the field
 // dialog's lines ("typed:TEXT").
+// With "text-preview" it shows a text-mode printout and scrolls it with
+// the arrows ("text:", "row:", "focus:").
 // With "window-manager FOLDER" it runs the preview under the window manager
 // the test started instead, its registry in the folder:
 //
@@ -32,6 +34,7 @@
 #include "library/printui/TFmMPrinterPreviewDlg.h"
 #include "library/printui/TFmPrintFieldDialogs.h"
 #include "library/printui/TMPrintPreview.h"
+#include "library/printui/TMPrintTextPreview.h"
 #include "platform/Registry.h"
 #include "platform/windows/StatusPanels.h"
 #include "platform/windows/StdCtrls.h"
@@ -199,6 +202,69 @@ int FieldLinesTyping() {
     return 0;
 }
 
+// A text-mode printout opens in the text preview, whose arrows scroll it
+// line by line and keep the focus:
+//
+//   scenario <name>
+//   text:<1 when the preview is the text preview>
+//   shown:<the document it shows is the printer's text document: 1>
+//   row:<the vertical scroll position>  focus:<1 while the preview has it>
+int TextPreview() {
+    auto band = std::make_unique<TMPrintBand>(nullptr);
+    band->Columns()->Add()->SetTextWidth(40);
+    band->Rows()->Add()->SetTextHeight(1);
+    TMPrintField* field = band->Fields()->Add();
+    field->SetColBegin(band->Columns()->GetColumns(0));
+    field->SetColEnd(band->Columns()->GetColumns(0));
+    field->SetRowBegin(band->Rows()->GetRows(0));
+    field->SetRowEnd(band->Rows()->GetRows(0));
+    TMPrinter printer(nullptr);
+    printer.PrintOptions = mpoText;
+    printer.OnBuildDoc = [&band](TObject*, TMPrintDocument* doc) {
+        doc->SetTextHeight(60);
+        for (int i = 0; i < 4; ++i) {
+            auto* page = new TMPrintPage(doc, nullptr);
+            for (int line = 0; line < 60; line += 2) {
+                band->Fields()->GetFields(0)->GetLines()->SetText("Wiersz " + IntToStr(i * 60 + line));
+                TRect rect{2, line, 42, line + 1};
+                page->AddBandImage(band.get(), rect, TMPrintRecordDescription{}, maLeftTop, maLeftTop, false, false);
+            }
+        }
+    };
+    auto form = std::make_unique<TFmMPrinterPreviewDlg>(nullptr, &printer);
+    form->SetWindowState(wsNormal);
+    form->SetBounds(20, 20, 700, 500);
+    form->PrepareDocument(false);
+    form->Show();
+    xinput::WaitUntilExposed(form.get());
+    TMPrintPreview* preview = form->Preview;
+    const TPoint p = preview->ClientToScreen(TPoint{preview->Width() / 2, preview->Height() / 2});
+    XDo("mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y) + " click 1");
+    WaitFor([&] { return preview->Focused(); });
+    Drain();
+    auto report = [&](const char* scenario) {
+        std::printf("scenario %s\ntext:%d\nshown:%d\nrow:%d\nfocus:%d\n", scenario,
+                    dynamic_cast<TMPrintTextPreview*>(form->Preview) != nullptr ? 1 : 0,
+                    form->Preview->PrintDoc() == printer.TextDoc ? 1 : 0, form->Preview->VertScrollBar()->Position(),
+                    form->Preview->Focused() ? 1 : 0);
+        std::fflush(stdout);
+    };
+    report("text opened");
+    for (const char* key : {"Down", "Down", "Up"}) {
+        const int before = preview->VertScrollBar()->Position();
+        XDo(std::string("key ") + key);
+        WaitFor([&] { return preview->VertScrollBar()->Position() != before; });
+        report(key);
+    }
+    // Back to the graphic document: the graphic preview takes its place.
+    printer.PrintOptions = mpoGraphic;
+    form->PrepareDocument(false);
+    std::printf("scenario graphic again\ntext:%d\n", dynamic_cast<TMPrintTextPreview*>(form->Preview) != nullptr);
+    std::fflush(stdout);
+    form.reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,6 +272,7 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "window-manager") return WindowManager(argv[2]);
     if (argc > 2 && std::string(argv[1]) == "band-editor") return BandEditorWindowManager(argv[2]);
     if (argc > 1 && std::string(argv[1]) == "field-lines") return FieldLinesTyping();
+    if (argc > 1 && std::string(argv[1]) == "text-preview") return TextPreview();
     auto band = TextBand();
     TMPrinter printer(nullptr);
     // Three pages, the second with two sub-pages: four cells side by side

@@ -2,7 +2,8 @@
 // the free text typed in through the toolkit's keys and confirmed with
 // Enter or cancelled with Esc, through the printout that takes the
 // program's windows when it is made; the customer's address chosen with
-// the arrows or cancelled.
+// the arrows or cancelled; the lists' pick window filtered, marked and
+// cancelled.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,10 @@
 #include "exchange/print/TFmKLVWyborAdresuKontrahenta.h"
 #include "exchange/print/TKLVOknaWydrukuOkienne.h"
 #include "exchange/print/tests/WydrukTestSupport.h"
+#include "library/controls/TMTextGrid.h"
+#include "library/foundation/TBrlList.h"
+#include "outside/business/TDmKLVListaElementow.h"
+#include "outside/business/window/TFmKLVWyborElementow.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/ListBox.h"
 #include "platform/windows/StdCtrls.h"
@@ -152,6 +157,53 @@ TEST_F(OknaWydruku, TheAddressIsChosenWithTheArrowsOrTheChoiceCancelled) {
     // A customer without addresses gets no window.
     TDmKLVKontrahent* bez = W.NowyKontrahent();
     EXPECT_FALSE(okna->WybierzAdresKontrahenta(bez, indeks));
+}
+
+// The lists' pick window: the filter finds a name in either case, Polish
+// letters too; the marks of the rows it hides stay; Esc leaves the caller's
+// set as it was.
+class TListaProby : public TDmKLVListaElementow {
+public:
+    explicit TListaProby(const std::vector<std::pair<int, AnsiString>>& AWiersze)
+        : TDmKLVListaElementow(nullptr, nullptr, true) {
+        PrzyjmijWiersze(AWiersze);
+    }
+
+protected:
+    AnsiString Zapytanie() const override { return AnsiString(); }
+};
+
+TEST_F(OknaWydruku, ThePickWindowFiltersInEitherCaseAndKeepsHiddenMarks) {
+    TListaProby lista({{1, Ansi("Mąka pszenna")}, {2, Ansi("MĄKA żytnia")}, {3, "Cukier"}});
+    ZainstalujOknoWyboruElementow();
+    TBrlSetOfIntegers wybrane(8);
+    wybrane.Add(3);
+    std::string widziane;
+    bool potwierdzono = false;
+    GdyOkno<TFmKLVWyborElementow>(
+        [&](TFmKLVWyborElementow* AOkno) {
+            AOkno->EdFiltr->SetFocus();
+            Wyslij(Qt::Key_M, "m");
+            Wyslij(Qt::Key_unknown, QString::fromUtf8("ą"));
+            widziane = std::to_string(AOkno->IloscWidocznych()) + " " + wydruktest::S(AOkno->NazwaWidocznego(1));
+            AOkno->GrWiersze->SetFocus();
+            Application->ProcessMessages();
+            Wyslij(Qt::Key_Down);
+            Wyslij(Qt::Key_Space, " ");
+            AOkno->SetModalResult(mrOk);
+        },
+        [&] { potwierdzono = lista.ZaznaczWieleWWykazie(wybrane, false, nullptr, false); });
+    EXPECT_EQ(widziane, "2 MĄKA żytnia");
+    EXPECT_TRUE(potwierdzono);
+    EXPECT_TRUE(wybrane.Contains(2));
+    EXPECT_TRUE(wybrane.Contains(3)) << "hidden by the filter, still marked";
+    EXPECT_FALSE(wybrane.Contains(1));
+
+    GdyOkno<TFmKLVWyborElementow>([&](TFmKLVWyborElementow*) { Wyslij(Qt::Key_Escape); },
+                                  [&] { potwierdzono = lista.ZaznaczWieleWWykazie(wybrane, false, nullptr, false); });
+    EXPECT_FALSE(potwierdzono);
+    EXPECT_EQ(wybrane.GetCount(), 2) << "a cancel leaves the set alone";
+    TDmKLVListaElementow::OknoWyboru = nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The document print dialog under a real X server: the arrows, Ctrl+Tab,
 // F1's help menu, Enter and Ctrl+Enter on the last option, F2 with and
-// without a dropped list and Esc, as xdotool presses them, in a program of
+// without a dropped list, Esc and a text preview's arrows, as xdotool presses them, in a program of
 // its own (this process runs the offscreen window system).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,12 +14,12 @@ namespace {
 
 struct TRun {
     std::string Active, Menu;
-    int Result = -1, Stocktake = -1;
+    int Result = -1, Stocktake = -1, Row = -1;
 };
 
 // What the driver reported of each scenario: the last value of each kind.
 std::map<std::string, TRun> RunDriver(const std::string& ADisplay, std::string& AAll) {
-    const char* const kinds[] = {"active:", "menu:", "result:", "stocktake:"};
+    const char* const kinds[] = {"active:", "menu:", "result:", "stocktake:", "row:"};
     const testsupport::ScenarioLines lines = testsupport::RunScenarioDriver(
         ADisplay, std::string("'") + PRINT_KEYS_DRIVER + "'", std::string(TEST_BINARY_DIR) + "/tests/print-keys", AAll,
         [&](const std::string& ALine) {
@@ -36,6 +36,7 @@ std::map<std::string, TRun> RunDriver(const std::string& ADisplay, std::string& 
             else if (line.rfind("menu:", 0) == 0) run.Menu = value;
             else if (line.rfind("result:", 0) == 0) run.Result = std::stoi(value);
             else if (line.rfind("stocktake:", 0) == 0) run.Stocktake = std::stoi(value);
+            else if (line.rfind("row:", 0) == 0) run.Row = std::stoi(value);
         }
     }
     return seen;
@@ -62,4 +63,7 @@ TEST(WydrukDokKlawisze, TheDialogsKeysUnderARealXServer) {
     EXPECT_EQ(s["f2"].Result, 1);
     EXPECT_EQ(s["f2"].Stocktake, 2) << "the list's choice, from the last entry one up";
     EXPECT_EQ(s["esc"].Result, 0);
+    // Down reaches the text preview and then scrolls it; the focus stays.
+    EXPECT_EQ(s["text preview"].Active, "podglad|podglad|podglad");
+    EXPECT_GT(s["text preview"].Row, 0);
 }

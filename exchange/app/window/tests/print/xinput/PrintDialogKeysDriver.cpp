@@ -7,6 +7,7 @@
 //   menu:<the help menu's captions, "|"-joined, when it opened>
 //   result:<1 when confirmed, else 0>
 //   stocktake:<the chosen stocktake option>
+//   row:<a text preview's scroll position>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +22,13 @@
 #include "exchange/print/TFmKLVWydrukDokOkno.h"
 #include "library/controls/TKLVComboBox.h"
 #include "library/controls/TMEditor.h"
+#include "library/print/TMPrintBand.h"
+#include "library/print/TMPrintDocument.h"
+#include "library/printui/TMPrintTextPreview.h"
 #include "platform/Registry.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Menus.h"
+#include "platform/windows/StdEdits.h"
 #include "platform/windows/tests/xinput/XInputSupport.h"
 
 namespace {
@@ -103,6 +108,63 @@ void Run(const char* AScenariusz, std::vector<TStep> AKroki) {
 
 bool Aktywna(TFmKLVWydrukDokOkno* AOkno, TWinControl* AKontrolka) { return AOkno->ActiveControl() == AKontrolka; }
 
+// A print dialog holding an option and a text preview below it: Down on
+// the option moves to the preview, Down on the preview scrolls it and the
+// focus stays. Reports "active:" after each key and "row:" the preview's
+// scroll position at the end.
+void TekstowyPodglad() {
+    TFmKLVPrintDlgBase okno(nullptr);
+    okno.SetBounds(40, 40, 520, 420);
+    auto* opcja = new TEdit(&okno);
+    opcja->SetParent(&okno);
+    opcja->SetBounds(8, 8, 200, 24);
+    opcja->SetTabOrder(0);
+    auto band = std::make_unique<TMPrintBand>(nullptr);
+    band->Columns()->Add()->SetTextWidth(40);
+    band->Rows()->Add()->SetTextHeight(1);
+    TMPrintField* pole = band->Fields()->Add();
+    pole->SetColBegin(band->Columns()->GetColumns(0));
+    pole->SetColEnd(band->Columns()->GetColumns(0));
+    pole->SetRowBegin(band->Rows()->GetRows(0));
+    pole->SetRowEnd(band->Rows()->GetRows(0));
+    TMPrintDocument dokument(true);
+    dokument.SetTextHeight(60);
+    for (int i = 0; i < 3; ++i) {
+        auto* strona = new TMPrintPage(&dokument, nullptr);
+        for (int wiersz = 0; wiersz < 60; wiersz += 3) {
+            pole->GetLines()->SetText("Wiersz " + IntToStr(wiersz));
+            TRect r{1, wiersz, 41, wiersz + 1};
+            strona->AddBandImage(band.get(), r, TMPrintRecordDescription{}, maLeftTop, maLeftTop, false, false);
+        }
+    }
+    auto* podglad = new TMPrintTextPreview(&okno);
+    podglad->SetParent(&okno);
+    podglad->SetBounds(8, 40, 500, 300);
+    podglad->SetTabStop(true);
+    podglad->SetTabOrder(1);
+    podglad->SetPrintDoc(&dokument);
+    okno.Show();
+    WaitFor([&] { return okno.Widget()->windowHandle() && okno.Widget()->windowHandle()->isExposed(); });
+    okno.UstawFokus(opcja);
+    WaitFor([&] { return opcja->Focused(); });
+    std::string aktywne;
+    auto nazwa = [&] {
+        TWinControl* a = okno.ActiveControl();
+        return std::string(a == opcja ? "opcja" : a == podglad ? "podglad" : a ? a->ClassName() : "none");
+    };
+    XDo("key Down");
+    WaitFor([&] { return okno.ActiveControl() == podglad; });
+    aktywne += nazwa();
+    for (int i = 0; i < 2; ++i) {
+        const int przed = podglad->VertScrollBar()->Position();
+        XDo("key Down");
+        WaitFor([&] { return podglad->VertScrollBar()->Position() != przed; });
+        aktywne += "|" + nazwa();
+    }
+    std::printf("scenario text preview\nactive:%s\nrow:%d\n", aktywne.c_str(), podglad->VertScrollBar()->Position());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main() {
@@ -140,6 +202,7 @@ int main() {
                {"F2", VK_F2, [](auto* o) { return o->ModalResult() != mrNone; }}});
     // Esc cancels.
     Run("esc", {{"Escape", VK_ESCAPE, [](auto* o) { return o->ModalResult() != mrNone; }}});
+    TekstowyPodglad();
     std::system(("rm -rf '" + rejestr + "'").c_str());
     return 0;
 }

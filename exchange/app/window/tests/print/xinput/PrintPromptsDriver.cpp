@@ -7,22 +7,28 @@
 //   result:<the answer: the text, the chosen index, "cancelled", or the
 //           pages of the PDF file>
 //   seen:<what the window showed>
+//
+// The price list's goods pick runs on a SQLite demo database.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 #include <QWindow>
 
+#include "exchange/app/window/tests/print/xinput/CennikDemo.h"
 #include "exchange/print/TDmKLVEksportDoPDF.h"
 #include "exchange/print/TFmKLVLuznyTekst.h"
 #include "exchange/print/TFmKLVWyborAdresuKontrahenta.h"
 #include "exchange/print/TKLVOknaWydrukuOkienne.h"
 #include "exchange/print/tests/WydrukTestSupport.h"
+#include "library/controls/TMTextGrid.h"
 #include "library/print/TMPrintDocument.h"
 #include "library/print/TMPrinter.h"
 #include "library/print/tests/PrintTestSupport.h"
 #include "outside/business/window/TFmKLVProgressOkno.h"
+#include "outside/business/window/TFmKLVWyborElementow.h"
 #include "platform/Exception.h"
 #include "platform/tests/DrawingTestSupport.h"
 #include "platform/windows/ExtCtrls.h"
@@ -143,6 +149,44 @@ void PostepPdf(const char* AScenariusz, int AZatrzymajPo) {
     Raport(AScenariusz, p == std::string::npos ? "no file" : std::to_string(std::stoi(info.substr(p + 6))), widziane);
 }
 
+// The price list of a stored invoice (goods 1 to 3) on a SQLite demo
+// database: the goods-pick window opens with the invoice's goods marked;
+// AKlawisze run on it with the filter focused. Reports the price list's
+// goods ids, or "cancelled", and what the window showed: the rows, the
+// marked ones, and the rows the filter left.
+void CennikZDokumentu(const char* AScenariusz, const std::vector<std::string>& AKlawisze) {
+    TCennikDemo cennik(std::string("cennik-") + AScenariusz);
+    std::string widziane, wynik;
+    GdyOkno<TFmKLVWyborElementow>(
+        [&](TFmKLVWyborElementow* AOkno) {
+            int zaznaczone = 0;
+            for (int i = 0; i < AOkno->IloscWidocznych(); ++i) zaznaczone += AOkno->CzyZaznaczony(i) ? 1 : 0;
+            widziane = std::to_string(AOkno->IloscWidocznych()) + " rows, " + std::to_string(zaznaczone) + " marked";
+            AOkno->EdFiltr->SetFocus();
+            WaitFor([&] { return AOkno->EdFiltr->Focused(); });
+            for (const std::string& k : AKlawisze) {
+                XDo(k);
+                if (k.find("type") == 0) {
+                    WaitFor([&] { return AOkno->IloscWidocznych() == 1; });
+                    widziane += ", filtered " + std::to_string(AOkno->IloscWidocznych()) + " (" +
+                                std::to_string(AOkno->IdWidocznego(0)) + ")";
+                } else if (k == "key Tab") {
+                    WaitFor([&] { return AOkno->GrWiersze->Focused(); });
+                } else if (k == "key space") {
+                    WaitFor([&] { return AOkno->CzyZaznaczony(0); });
+                } else if (k == "key shift+Tab") {
+                    WaitFor([&] { return AOkno->EdFiltr->Focused(); });
+                } else if (k == "key ctrl+a BackSpace") {
+                    WaitFor([&] { return AOkno->IloscWidocznych() > 1; });
+                    widziane += ", all " + std::to_string(AOkno->Wybrane().size()) + " marked";
+                }
+            }
+            WaitFor([&] { return AOkno->ModalResult() != mrNone; });
+        },
+        [&] { wynik = cennik.Przygotuj(); });
+    Raport(AScenariusz, wynik, widziane);
+}
+
 }  // namespace
 
 int main() {
@@ -154,5 +198,9 @@ int main() {
     WyborAdresu("address-esc", "key Down Escape");
     PostepPdf("progress", 0);
     PostepPdf("progress-stop", 2);
+    ZainstalujOknoWyboruElementow();
+    CennikZDokumentu("price-list", {"type --delay 30 'zzyzx'", "key Tab", "key space", "key shift+Tab",
+                                    "key ctrl+a BackSpace", "key Return"});
+    CennikZDokumentu("price-list-esc", {"key Escape"});
     return 0;
 }
