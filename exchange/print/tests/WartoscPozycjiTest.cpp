@@ -442,7 +442,9 @@ TEST_F(TPozycja, QuantitiesCountedAndTheLogisticMinimum) {
 TEST_F(TPozycja, ExciseAndTheRetailPriceBeforeAChange) {
     TDmKLVPozycjeDok* p = dok->GetPozycje();
     EXPECT_EQ(W("AKCYZA"), 0);
-    p->Biezaca().DodatkoweDane = TKLVDodatkoweDanePozycji{{1.5L, 2.25L}, {}};
+    TKLVDodatkoweDanePozycji akcyza;
+    akcyza.WartosciAkcyzy = {1.5L, 2.25L};
+    p->Biezaca().DodatkoweDane = akcyza;
     EXPECT_EQ(W("AKCYZA"), 3.75L);
 
     struct {
