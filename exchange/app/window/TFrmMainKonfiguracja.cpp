@@ -58,6 +58,8 @@ struct TPoleTekstu {
     const char* Nazwa;
     const char* Etykieta;
     TTekst Pole;
+    // A secret: the edit shows a star for each character and gives none away.
+    bool Haslo = false;
 };
 
 // The tables of the tabs: a check box per setting, in the order shown.
@@ -120,7 +122,7 @@ const TPoleTekstu TekstyKonfiguracji[] = {
     {"EdStany", "Katalog pliku stanów aktualnych:", &SkIntKLVKonfig::KatStanow},
     {"EdHostFTP", "Nazwa (adres) serwera:", &SkIntKLVKonfig::HostFTP},
     {"EdUserFTP", "Użytkownik", &SkIntKLVKonfig::UserFTP},
-    {"EdHasloFTP", "Hasło", &SkIntKLVKonfig::HasloFTP},
+    {"EdHasloFTP", "Hasło", &SkIntKLVKonfig::HasloFTP, true},
     {"EdFolderFTP", "Zdalny katalog wymiany", &SkIntKLVKonfig::FolderFTP},
     {"EdDodKat", "", &SkIntKLVKonfig::DodKat},
     {"EdDodKatFtp", "do katalogu zdalnego:", &SkIntKLVKonfig::DodKatFtp},
@@ -393,6 +395,7 @@ void TFrmMain::ZbudujZakladkeKonfiguracji() {
     u.PowiazPola(PolaKonfiguracji);
     for (const TPoleTekstu& t : TekstyKonfiguracji) {
         TKLVEdit* e = u.Tekst(t.Nazwa, t.Etykieta);
+        if (t.Haslo) e->SetPasswordChar('*');
         if (t.Pole) {
             u.PowiazTekst(e, t.Pole);
             continue;
