@@ -148,3 +148,32 @@ TEST(PreviewRealKeys, TheFieldDialogTakesEveryCharacterTheKeyboardMakes) {
     EXPECT_TRUE(s["exit"].empty());
     EXPECT_EQ(s["field lines"], (std::vector<std::string>{"typed:" + xinput::CharacterTable()}));
 }
+
+// The error a refused field name raises, under real keys: its reason is in
+// the message, the focus on OK, and Enter closes it as Esc does.
+TEST(PreviewRealKeys, TheErrorWindowSaysWhyAndClosesOnEnterAndOnEscape) {
+    if (!testsupport::RealInputToolsInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed: the error window case did not run";
+    testsupport::TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    std::string all;
+    auto s = testsupport::RunScenarioDriver(
+        server.Display, std::string("timeout 60 '") + PREVIEW_KEYS_DRIVER + "' error-window",
+        std::string(TEST_BINARY_DIR) + "/tests/error-window", all, [](const std::string& line) {
+            for (const char* p : {"message:", "focus:", "closed:"})
+                if (line.rfind(p, 0) == 0) return true;
+            return false;
+        });
+    SCOPED_TRACE(all);
+    EXPECT_TRUE(s["exit"].empty());
+    const std::vector<std::string> expected{
+        "message:[PRN/921] B\u0142\u0105d generatora wydruku / Nazwa pola wydruku 'Pole_\u017C' zawiera "
+        "niedozwolone znaki",
+        "focus:OK",
+        "closed:yes",
+    };
+    for (const char* key : {"Return", "Escape"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(s[key], expected);
+    }
+}

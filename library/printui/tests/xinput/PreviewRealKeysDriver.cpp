@@ -9,6 +9,9 @@
 // With "band-editor FOLDER" the same for the band editor, stored maximized;
 // with "field-lines" it types the table of characters into the field
 // dialog's lines ("typed:TEXT").
+// With "error-window" it shows the error a refused field name raises and
+// closes it once with Enter and once with Esc ("message:", "focus:",
+// "closed:").
 // With "window-manager FOLDER" it runs the preview under the window manager
 // the test started instead, its registry in the folder:
 //
@@ -22,9 +25,13 @@
 #include <string>
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include "library/controls/errors/TFmBrlErrorDetails.h"
+#include "library/controls/errors/TMExceptionDialog.h"
+#include "library/print/EMPrintError.h"
 #include "library/print/TMPrintBand.h"
 #include "library/print/TMPrintDocument.h"
 #include "library/print/TMPrinter.h"
@@ -199,6 +206,43 @@ int FieldLinesTyping() {
     return 0;
 }
 
+// The error window of a refused field name: what it says, where the focus
+// is once it is up, and that Enter and Esc each close it.
+int ErrorWindowKeys() {
+    for (const char* key : {"Return", "Escape"}) {
+        EMPrintError error(921, "Pole_\xBF");
+        TMExceptionDialog dialog(nullptr);
+        QTimer timer;
+        timer.setInterval(20);
+        TFmBrlErrorDetails* shown = nullptr;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* window = dynamic_cast<TFmBrlErrorDetails*>(Screen->ActiveForm());
+            QWidget* w = window ? window->Widget() : nullptr;
+            if (!w || !w->windowHandle() || !w->windowHandle()->isExposed() || !w->isActiveWindow()) return;
+            timer.stop();
+            shown = window;
+            TWinControl* focused = window->ActiveControl();
+            // The lines of the message on one line of the report.
+            std::string message = Utf16ToUtf8(AnsiToUnicode(window->MessageBox->Text()));
+            for (size_t at; (at = message.find_first_of("\r\n")) != std::string::npos;)
+                message.replace(at, message.find_first_not_of("\r\n", at) - at, " / ");
+            std::printf("scenario %s\nmessage:%s\nfocus:%s\n", key, message.c_str(),
+                        focused == window->OkButton     ? "OK"
+                        : focused == window->MessageBox ? "message"
+                                                        : "other");
+            std::fflush(stdout);
+            XDo(std::string("key ") + key);
+        });
+        timer.start();
+        // A window the key did not close stays until the test's bound ends
+        // the program.
+        dialog.ShowException(&error);
+        std::printf("closed:%s\n", shown ? "yes" : "never shown");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,6 +250,7 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "window-manager") return WindowManager(argv[2]);
     if (argc > 2 && std::string(argv[1]) == "band-editor") return BandEditorWindowManager(argv[2]);
     if (argc > 1 && std::string(argv[1]) == "field-lines") return FieldLinesTyping();
+    if (argc > 1 && std::string(argv[1]) == "error-window") return ErrorWindowKeys();
     auto band = TextBand();
     TMPrinter printer(nullptr);
     // Three pages, the second with two sub-pages: four cells side by side
