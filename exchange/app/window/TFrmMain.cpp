@@ -203,9 +203,11 @@ void TFrmMain::FormCreate(const std::vector<AnsiString>& Parametry) {
         polaczono = false;
     }
     if (!polaczono) {
+        // The window was never shown and its entry runs no loop for it
+        // (Zamykanie): closing it, which ends the application, would leave
+        // the application ended for every window after it in the process,
+        // whose menus and modal loops would then end as they open.
         FZamykanie = true;
-        Close();
-        Application->Terminate();
         FWymiana->UsunEksporterIImporter();
         return;
     }

@@ -285,6 +285,9 @@ TEST_F(OknoGlowne, AFailedConnectionClosesWithoutTheQuestion) {
     int wyglad = 0;
     TKLVBazaDanych::Wyglad = [&](TComponent*, int) { ++wyglad; };
     const int zasoby = TDmKLVDBGraphEnvResources::GlobalResources();
+    // A window that closes at its start ends nothing else: the windows
+    // after it in the process still run their loops and menus.
+    const bool zakonczona = Application->Terminated();
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.baza);
         delete Okno;
@@ -300,6 +303,7 @@ TEST_F(OknoGlowne, AFailedConnectionClosesWithoutTheQuestion) {
         EXPECT_TRUE(zamknac);
         EXPECT_TRUE(Pytania.empty());
         EXPECT_EQ(AnsiToUtf8(Okno->Caption()).find("(Baza:"), std::string::npos);
+        EXPECT_EQ(Application->Terminated(), zakonczona);
     }
     EXPECT_NE(Log().find("SEVERE |Nieznany użytkownik bazy: nieznany"), std::string::npos) << Log();
     EXPECT_NE(Log().find("SEVERE |Nieznane połączenie \"Nieznana\""), std::string::npos);
