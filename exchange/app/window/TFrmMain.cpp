@@ -64,6 +64,9 @@ void Przycisk(TMStatusButtonBar* pasek, const char* nazwa, const char* tekst, TS
 TFrmMain::TFrmMain(TComponent* AOwner, const std::vector<AnsiString>& Parametry) : TForm(AOwner) {
     ZbudujOkno();
     OtworzPlikLogu();
+    FUtrataEkranu = std::make_unique<TUtrataEkranu>([this](const AnsiString& Tekst, int Poziom) {
+        if (FPlikLogu) FPlikLogu->Zapisz(Tekst, Poziom);
+    });
     DodajKomunikat("Uruchomiono program w wersji: " + TMExeVersion().GetFileVersion(), 2, false);
     // Once as the form is built and once after it, as the retail windows do.
     TKLVBazaDanych::ZastosujNowyWygladKontrolek(this, PodstylOkna);

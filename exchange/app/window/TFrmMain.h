@@ -20,6 +20,7 @@
 #include "exchange/app/PlikLoguProgramu.h"
 #include "exchange/app/session/THarmonogramOkna.h"
 #include "exchange/app/window/IkonaTray.h"
+#include "exchange/app/window/UtrataEkranu.h"
 #include "platform/windows/Forms.h"
 
 class WymianaDanych;
@@ -224,6 +225,8 @@ private:
 
     std::vector<TPowiazanie> FPowiazania;
     std::unique_ptr<TPlikLoguProgramu> FPlikLogu;
+    // After the log, which it writes to.
+    std::unique_ptr<TUtrataEkranu> FUtrataEkranu;
     std::unique_ptr<WymianaDanych> FWymiana;
     std::unique_ptr<TIkonaTray> FTray;
     // After the session: they read through its hub, so they go first.

@@ -224,6 +224,18 @@ int WyborFolderu(const std::string& Folder) {
     return 0;
 }
 
+// The window shown and running its loop until the test ends the X server
+// under it: the toolkit then ends the program ("gotowe 1" once shown).
+int EkranGinie() {
+    auto* okno = new TFrmMain(nullptr, {"BAZA=Test"});
+    okno->Show();
+    Raport("gotowe",
+           Czekaj([okno] { return okno->Widget()->windowHandle() && okno->Widget()->windowHandle()->isExposed(); }));
+    Application->Run();
+    delete okno;
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -238,6 +250,7 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[2]) == "bez-tray") return BezTray(baza);
     if (argc > 2 && std::string(argv[2]) == "folder") return WyborFolderu(folder);
     if (argc > 2 && std::string(argv[2]) == "skala") return Skala(baza);
+    if (argc > 2 && std::string(argv[2]) == "ekran-ginie") return EkranGinie();
 
     auto* okno = new TFrmMain(nullptr, {"BAZA=Test"});
     for (const char* pole : {"EdImportDir", "EdStany"}) okno->Kontrolka<TKLVEdit>(pole)->SetText("/srv/wymiana");
