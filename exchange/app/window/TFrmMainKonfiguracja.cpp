@@ -69,7 +69,6 @@ const TPoleWyboru PolaKonfiguracji[] = {
     {false, "CbUsunPoEksporcie", "Usuwaj pliki po eksporcie", &SkIntKLVKonfig::UsunPlikiPoEksporcie},
     {true, "CbWyslij", "Komunikacja przez serwer FTP / FTPS", &SkIntKLVKonfig::WyslijNaFTP},
     {true, "CbTrybPasywny", "Tryb pasywny FTP / FTPS", &SkIntKLVKonfig::TrybPasywnyFTP},
-    {true, "CbWysylajDodKat", "Wysyłaj dodatkowo wszystkie pliki z katalogu:", &SkIntKLVKonfig::WysylacDodKat},
 };
 const TPoleWyboru PolaEksportu[] = {
     {true, "CbZipEksport", "Użyj programu 7-Zip do pakowania plików eksportowych", &SkIntKLVKonfig::ZipEksport},
@@ -124,8 +123,6 @@ const TPoleTekstu TekstyKonfiguracji[] = {
     {"EdUserFTP", "Użytkownik", &SkIntKLVKonfig::UserFTP},
     {"EdHasloFTP", "Hasło", &SkIntKLVKonfig::HasloFTP, true},
     {"EdFolderFTP", "Zdalny katalog wymiany", &SkIntKLVKonfig::FolderFTP},
-    {"EdDodKat", "", &SkIntKLVKonfig::DodKat},
-    {"EdDodKatFtp", "do katalogu zdalnego:", &SkIntKLVKonfig::DodKatFtp},
 };
 
 using TPozycje = std::initializer_list<const char*>;
@@ -229,6 +226,16 @@ public:
         r->SetBounds(Lewy + 16, FY, SzerokoscWiersza - 16, wysokosc);
         FY += Wiersz + wysokosc - 17;
         return r;
+    }
+    // The tail of a label that goes on after its short list ("… do: [2]
+    // miejsc po przecinku."): the list gives up the room the tail takes.
+    void Dopisek(TControl* Lista_, const char* Tekst) {
+        auto* l = new TLabel(FOkno);
+        l->SetParent(FZakladka);
+        l->SetCaption(Ansi(Tekst));
+        l->SetLeft(LewyPola + SzerokoscPola - l->Width());
+        l->SetTop(Lista_->Top() + 3);
+        Lista_->SetWidth(l->Left() - 6 - Lista_->Left());
     }
     TLabel* Napis(const char* Nazwa, const char* Tekst) {
         auto* l = Nowy<TLabel>(Nazwa, true);
@@ -404,6 +411,11 @@ void TFrmMain::ZbudujZakladkeKonfiguracji() {
         Powiaz([e](SkIntKLVKonfig& k) { e->SetText(k.KatImportu); },
                [e](SkIntKLVKonfig& k) { k.KatImportu = k.KatExportu = e->Text(); });
     }
+    // The extra folder's field right below its box, and where it goes.
+    u.PowiazPole(u.Pole("CbWysylajDodKat", "Wysyłaj dodatkowo wszystkie pliki z katalogu:"),
+                 &SkIntKLVKonfig::WysylacDodKat, false);
+    u.PowiazTekst(u.Tekst("EdDodKat", ""), &SkIntKLVKonfig::DodKat);
+    u.PowiazTekst(u.Tekst("EdDodKatFtp", "do katalogu zdalnego:"), &SkIntKLVKonfig::DodKatFtp);
     u.PowiazTekst(u.Tekst("EdKatalogPscp", "Katalog programu pscp", false), &SkIntKLVKonfig::KatalogPSCP);
     u.PowiazLiczbe(u.Liczba("CoIleSek", "Przegladaj katalog wymiany co ", 2, 600, false), &SkIntKLVKonfig::CoIle);
     u.PowiazListe("CbPoziomLog", "Poziom logowania:", {"SEVERE", "WARNING", "INFO", "FINE", "FINEST"},
@@ -457,9 +469,11 @@ void TFrmMain::ZbudujZakladkeEksportu() {
     u.PowiazTekst(u.Tekst("EdStrona", ""), &SkIntKLVKonfig::Strona);
     u.PowiazListe("CBEDokladnoscCen", "Wysyłane ceny sprzedaży z dokładnością do:", {"2", "4"},
                   &SkIntKLVKonfig::EkspCeny2Miejsca, 0);
+    u.Dopisek(Kontrolka<TKLVComboBox>("CBEDokladnoscCen"), "miejsc po przecinku.");
     u.PowiazListe("CBERodzajCen", "Wysyłane ceny sprzedaży są cenami:", {"netto", "brutto"},
                   &SkIntKLVKonfig::EkspCenyNetto, 0);
-    u.PowiazListe("CBEPromocje", "Wysyłać dodatkowo dane trwających promocji:", {"nie", "tak"},
+    u.PowiazListe("CBEPromocje",
+                  "Wysyłać dodatkowo dane trwających promocji przy każdym eksporcie danych towaru:", {"nie", "tak"},
                   &SkIntKLVKonfig::EkspPromocjeZawsze, 1);
     // Shown as "send", stored as "block".
     u.PowiazPole(u.Pole("CBEWysylajCenyZak", "Wysyłaj ceny zakupu"), &SkIntKLVKonfig::EkspBlokujCenyZak, true);
@@ -614,7 +628,7 @@ AnsiString TFrmMain::BledyKonfiguracji() const {
                 Ansi("Nie wskazano katalogu programu 7-Zip. Wyłącz pakowanie lub popraw katalog programu 7-Zip.\n");
         else if (!JestProgram7z(folder))
             bledy += Ansi(
-                "We wskazanym katalogu programu 7-Zip nie ma pliku 7z.exe. Wyłącz pakowanie lub popraw "
+                "We wskazanym katalogu programu 7-Zip nie ma programu 7zz ani 7z. Wyłącz pakowanie lub popraw "
                 "katalog programu 7-Zip.\n");
     }
     if (zaznaczone("CbPdfNaFtp") && tekst("EdKatalogLokalnyPdf").empty())
