@@ -134,6 +134,9 @@ TEST(OknoXvfb, TheFolderChooserOpensADoubleClickedFolderAndEscCancels) {
     EXPECT_EQ(kod, 0) << kroki;
     EXPECT_NE(kroki.find("folder beta\n"), std::string::npos) << "the double-clicked folder is open\n" << kroki;
     EXPECT_NE(kroki.find("result 2\n"), std::string::npos) << "Esc gives the result cancel\n" << kroki;
+    EXPECT_NE(kroki.find("enter 1 alfa\n"), std::string::npos)
+        << "Enter in the path field takes the typed folder as OK does\n"
+        << kroki;
 }
 
 // At scale 2 on a screen 1000 pixels high the window is taller than the

@@ -221,6 +221,20 @@ int WyborFolderu(const std::string& Folder) {
     Czekaj([okno] { return okno->ModalResult() != mrNone; });
     std::printf("result %d\n", okno->ModalResult());
     delete okno;
+
+    // A path typed into the field and Enter: OK, the list on that folder.
+    okno = new TFrmDirBox(nullptr);
+    okno->EdtDir->SetText(Utf8ToAnsi(Folder));
+    okno->Show();
+    Czekaj([okno] { return okno->Widget()->windowHandle() && okno->Widget()->windowHandle()->isExposed(); });
+    okno->EdtDir->SetFocus();
+    Czekaj([okno] { return okno->EdtDir->Focused(); });
+    okno->EdtDir->SetText(Utf8ToAnsi(Folder + "/alfa"));
+    xinput::XDo("key Return");
+    Czekaj([okno] { return okno->ModalResult() != mrNone; });
+    const AnsiString wpisany = okno->DirListBox->Directory();
+    std::printf("enter %d %s\n", okno->ModalResult(), wpisany.substr(wpisany.rfind('/') + 1).c_str());
+    delete okno;
     return 0;
 }
 
