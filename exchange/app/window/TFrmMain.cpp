@@ -101,6 +101,9 @@ void TFrmMain::ZbudujOkno() {
     StatusButtonBar->SetParent(this);
     StatusButtonBar->SetHeight(20);
     StatusButtonBar->SetAlign(alBottom);
+    // Room between a caption and the separator after it: at one pixel the
+    // last letter ("Zamknij") touches the line.
+    StatusButtonBar->SetMarginLR(4);
     Przycisk(StatusButtonBar, "OK", "Rozpocznij wymianę danych", 113);
     Przycisk(StatusButtonBar, "ZapiszKonfig", "Zapisz konfig", 32881);
     Przycisk(StatusButtonBar, "Zamknij", "Zamknij", 27);
