@@ -1,5 +1,7 @@
 #include "exchange/app/window/TFrmMain.h"
 
+#include <climits>
+
 #include <QCursor>
 #include <QWidget>
 #include <cstdio>
@@ -251,7 +253,31 @@ void TFrmMain::PokazKomunikat(const AnsiString& Tekst) {
     TCanvas miara(ekran.get());
     miara.Font()->Assign(Font());
     while (miara.TextWidth(kolumna) < SzerokoscGodziny) kolumna += ' ';
-    linie->Add(kolumna + "| " + Tekst);
+    // A text longer than the memo is wide goes on over lines of its own
+    // that start under the text, not under the time: the column stays the
+    // time's alone. It breaks between words, inside a word only when one
+    // is longer than the line.
+    // A memo not laid out yet (its first lines) has no width to go by.
+    const int szerokosc = Memo->ClientWidth() < NajwezszyMemo ? INT_MAX : Memo->ClientWidth() - ZapasLiniiKomunikatu;
+    AnsiString poczatek = kolumna + "| ", reszta = Tekst;
+    if (szerokosc == INT_MAX || miara.TextWidth(poczatek + reszta) <= szerokosc) {
+        linie->Add(poczatek + reszta);
+        if (Visible()) Memo->Repaint();
+        return;
+    }
+    AnsiString pusta;
+    while (miara.TextWidth(pusta) < miara.TextWidth(kolumna)) pusta += ' ';
+    while (!reszta.empty()) {
+        size_t ile = reszta.size();
+        while (ile > 1 && miara.TextWidth(poczatek + reszta.substr(0, ile)) > szerokosc) {
+            const size_t odstep = reszta.rfind(' ', ile - 1);
+            ile = odstep != AnsiString::npos && odstep > 0 ? odstep : ile - 1;
+        }
+        linie->Add(poczatek + reszta.substr(0, ile));
+        reszta = reszta.substr(ile);
+        if (!reszta.empty() && reszta[0] == ' ') reszta.erase(0, 1);
+        poczatek = pusta + "| ";
+    }
     if (Visible()) Memo->Repaint();
 }
 

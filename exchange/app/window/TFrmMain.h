@@ -52,6 +52,10 @@ class TFrmMain : public TForm {
     static constexpr int LiniiPamieci = 1000;
     // The time column of a memo line is at least this wide in the window's font.
     static constexpr int SzerokoscGodziny = 54;
+    // What a memo line leaves of the memo's width: the scroll bar and the
+    // editor's margins.
+    static constexpr int ZapasLiniiKomunikatu = 32;
+    static constexpr int NajwezszyMemo = 200;
     // The retail product's look the window asks for.
     static constexpr int PodstylOkna = 1;
 
