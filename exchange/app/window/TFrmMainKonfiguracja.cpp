@@ -73,6 +73,9 @@ const TPoleWyboru PolaKonfiguracji[] = {
 const TPoleWyboru PolaEksportu[] = {
     {true, "CbZipEksport", "Użyj programu 7-Zip do pakowania plików eksportowych", &SkIntKLVKonfig::ZipEksport},
     {true, "CbStrona", "Po wykonaniu eksportu odwiedź strone:", &SkIntKLVKonfig::OdwiedzStrone},
+};
+// Hidden: they take no room.
+const TPoleWyboru PolaEksportuUkryte[] = {
     {false, "CbETowary", "Eksport Towarów", &SkIntKLVKonfig::EksportTowarow},
     {false, "CbETowaryAktywne", "Eksport tylko aktywne", &SkIntKLVKonfig::EkspTowTylkoAktywne},
     {false, "CbEKontr", "Eksport Kontrahentów", &SkIntKLVKonfig::EksportKontrahentow},
@@ -464,9 +467,11 @@ void TFrmMain::ZbudujZakladkeEksportu() {
     u.PowiazLiczbe(u.Liczba("CoIleSprawdzWykazy", "Co ile kroków sprawdzać zmiany wykazów: ", 1, 1000),
                    &SkIntKLVKonfig::CoIleSprawdzWykazy);
     u.PowiazPola(PolaEksportu);
+    // The page's address right below its box.
+    u.PowiazTekst(u.Tekst("EdStrona", ""), &SkIntKLVKonfig::Strona);
+    u.PowiazPola(PolaEksportuUkryte);
     u.PolaWKolumnach(u.PowiazPola(PolaOdbiorcow), 3);
     u.PowiazPola(PolaWymuszenia);
-    u.PowiazTekst(u.Tekst("EdStrona", ""), &SkIntKLVKonfig::Strona);
     u.PowiazListe("CBEDokladnoscCen", "Wysyłane ceny sprzedaży z dokładnością do:", {"2", "4"},
                   &SkIntKLVKonfig::EkspCeny2Miejsca, 0);
     u.Dopisek(Kontrolka<TKLVComboBox>("CBEDokladnoscCen"), "miejsc po przecinku.");
