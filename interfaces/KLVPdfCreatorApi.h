@@ -43,6 +43,13 @@
  *                          EFCreateError: the file could not be written;
  *                          either way nothing is written and an older file
  *                          of the name stays as it was.
+ * The same three fail so when called out of that order: KLVPdfCreatorBeginDoc
+ * without an engine or with a document begun already (EFCreateError),
+ * KLVPdfCreatorNewPage without a begun document (EInvalidGraphicOperation),
+ * KLVPdfCreatorEndDoc without a begun document (EFCreateError), except
+ * after KLVPdfCreatorAbort, where it is the quiet end of the recovery
+ * above. A page begun and left blank is a page of the file, the last one
+ * too.
  * The drawing calls of TCanvas raise EInvalidGraphicOperation, naming the
  * call, when drawing fails; sizes beyond what a page can show (fonts, pens,
  * coordinates) are clamped instead. The other exports raise nothing. An
@@ -102,12 +109,13 @@ typedef unsigned char(KLV_STDCALL* KLVCreatePdfCreatorFn)(const char* author, co
  * one and when called again. */
 typedef void(KLV_STDCALL* KLVDeletePdfCreatorFn)(void);
 /* Begins the document and its first page. Raises EFCreateError when the
- * file cannot be created. */
+ * file cannot be created, without an engine, and when a document is begun
+ * already (which stays as it is). */
 typedef void(KLV_STDCALL* KLVPdfCreatorBeginDocFn)(void);
 /* Ends the document: writes the file whole (through a temporary file), or
  * nothing after KLVPdfCreatorAbort. Raises EInvalidGraphicOperation when
- * drawing failed and EFCreateError when writing failed; no partial file is
- * left either way. */
+ * drawing failed and EFCreateError when writing failed or nothing was begun
+ * (and not aborted); no partial file is left either way. */
 typedef void(KLV_STDCALL* KLVPdfCreatorEndDocFn)(void);
 /* The current page's surface; fetch it anew after every new page. Null
  * without an engine or before the document begins. */
@@ -115,7 +123,8 @@ typedef KLVPdfCanvasHandle(KLV_STDCALL* KLVPdfCreatorCanvasFn)(void);
 /* Marks the creation as aborted: the following end writes nothing. */
 typedef void(KLV_STDCALL* KLVPdfCreatorAbortFn)(void);
 /* Ends the current page and begins the next. Raises
- * EInvalidGraphicOperation when drawing on the page failed. */
+ * EInvalidGraphicOperation when drawing on the page failed or no document
+ * is begun. */
 typedef void(KLV_STDCALL* KLVPdfCreatorNewPageFn)(void);
 /* The input resolution in dots per inch (0 without an engine). */
 typedef int(KLV_STDCALL* KLVPdfCreatorInputXResFn)(void);

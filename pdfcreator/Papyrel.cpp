@@ -1,11 +1,13 @@
 // The thirteen exports of Papyrel around its one engine. Only the create
 // and delete calls change which engine is current.
 //
-// The other calls work on the current engine; without one (a host that
-// calls out of order) they do nothing and answer 0 instead of touching a
-// missing engine. Errors of the engine (the file cannot be created or
-// written, drawing failed) leave BeginDoc, NewPage and EndDoc as the
-// platform's exception, for the C++ host to abort, end and delete.
+// The other calls work on the current engine. Errors of the engine (the
+// file cannot be created or written, drawing failed) leave BeginDoc,
+// NewPage and EndDoc as the platform's exception, for the C++ host to
+// abort, end and delete; so does a call of the three out of order
+// (without an engine, a page or an end before the begin, a second begin),
+// as the failure it comes to: no file is made or no page drawn. The
+// queries answer 0 and the setters and Abort do nothing without one.
 
 #define KLV_PDF_CREATOR_BUILD
 #include "interfaces/KLVPdfCreatorApi.h"
@@ -64,11 +66,13 @@ unsigned char KLV_STDCALL KLVCreatePdfCreator(const char* author, const char* fi
 void KLV_STDCALL KLVDeletePdfCreator(void) { Engine.reset(); }
 
 void KLV_STDCALL KLVPdfCreatorBeginDoc(void) {
-    if (Engine) Engine->BeginDoc();
+    if (!Engine) throw EFCreateError(u"No PDF creator: KLVCreatePdfCreator comes first");
+    Engine->BeginDoc();
 }
 
 void KLV_STDCALL KLVPdfCreatorEndDoc(void) {
-    if (Engine) Engine->EndDoc();
+    if (!Engine) throw EFCreateError(u"No PDF creator: no document was written");
+    Engine->EndDoc();
 }
 
 KLVPdfCanvasHandle KLV_STDCALL KLVPdfCreatorCanvas(void) { return Engine ? Engine->Canvas() : nullptr; }
@@ -78,7 +82,8 @@ void KLV_STDCALL KLVPdfCreatorAbort(void) {
 }
 
 void KLV_STDCALL KLVPdfCreatorNewPage(void) {
-    if (Engine) Engine->NewPage();
+    if (!Engine) throw EInvalidGraphicOperation(u"No PDF creator: a new page has no document");
+    Engine->NewPage();
 }
 
 int KLV_STDCALL KLVPdfCreatorInputXRes(void) { return Engine ? Engine->InputXRes() : 0; }

@@ -115,6 +115,10 @@ void TPdfDocument::EndDoc() {
         Abort();
         throw;
     }
+    // The page begun last goes out even when nothing was drawn on it: the
+    // surface would leave a blank last page out, and a document of a blank
+    // closing page would come out one page short.
+    cairo_show_page(FPage->Cairo());
     FPage.reset();
     cairo_surface_finish(FSurface);
     const cairo_status_t finished = cairo_surface_status(FSurface);

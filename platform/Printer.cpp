@@ -23,13 +23,23 @@ constexpr int DefaultResolution = 600;
     throw EPrinter(Utf8ToUtf16(text));
 }
 
-double PointsOf(int hundredthsOfMm) { return hundredthsOfMm * 72.0 / 2540.0; }
-
-// Whether a cancel is done with: sent, or the job is gone or finished. Any
-// other answer (the server not there) leaves the cancel to be sent again.
-bool Cancelled(ipp_status_t status) {
-    return status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_ERROR_NOT_POSSIBLE;
+std::string ServerName() {
+    const char* server = cupsServer();
+    return server ? server : "";
 }
+
+// The print server did not answer: the operator hears which server, and
+// which printer's job did not go, in words of the program's own (the
+// library's reasons then are a socket's or "successful-ok").
+[[noreturn]] void FailNoAnswer(const std::string& queue, const std::string& what) {
+    throw EPrinter(Utf8ToUtf16("Serwer wydruku " + ServerName() + " nie odpowiada: " + what + " " + queue));
+}
+
+bool NoAnswer(ipp_status_t status) {
+    return status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL;
+}
+
+double PointsOf(int hundredthsOfMm) { return hundredthsOfMm * 72.0 / 2540.0; }
 
 AnsiString TrimmedLower(const AnsiString& text) {
     const size_t first = text.find_first_not_of(" \t");
@@ -72,13 +82,20 @@ struct TPrinter::TGeometry {
     std::string Media;
 };
 
-// The job on the print server while its document is drawn.
+// The job on its way to the print server while its document is drawn: one
+// print request on a connection of its own, whose document streams as it
+// is drawn. The server makes the job only when the request has come whole,
+// so a request that breaks off (the server gone, the document aborted)
+// leaves no job there, not even an empty one for when the server is back.
 struct TPrinter::TJob {
     std::string Queue;
-    int Id = 0;
-    bool Started = false;
+    std::string Resource;
+    http_t* Http = nullptr;
     // Why the stream to the server broke (empty while it is whole).
     std::string LostReason;
+    ~TJob() {
+        if (Http) httpClose(Http);
+    }
 };
 
 TPrinter::TPrinter() { Refresh(); }
@@ -107,7 +124,6 @@ void TPrinter::Refresh() {
     for (size_t i = 0; i < FPrinters.size(); ++i)
         if (!current.empty() && FPrinters[i] == current) FPrinterIndex = static_cast<int>(i);
     if (FPrinterIndex < 0) FPrinterIndex = defaultIndex >= 0 ? defaultIndex : (FPrinters.empty() ? -1 : 0);
-    if (FServerRunning) CancelPendingJobs();
 }
 
 void TPrinter::RefreshWhenMissing(const AnsiString& wanted) {
@@ -212,34 +228,15 @@ void TPrinter::BeginDoc() {
     metadata.Creator = "Kelvora";
 
     FAborted = false;
+    FJobId = 0;
     if (!FOutputFile.empty()) {
         FDocument = std::make_unique<TPdfDocument>(FOutputFile);
     } else {
         if (PrinterName().empty()) throw EPrinter(u"No printer to send the job to");
-        CancelPendingJobs();
-        FJob = std::make_unique<TJob>();
-        FJob->Queue = AnsiToUtf8(PrinterName());
-        const std::string title = AnsiToUtf8(FTitle);
-        const TJobOptions options(FJob->Queue, g.Media);
-        FJob->Id = cupsCreateJob(CUPS_HTTP_DEFAULT, FJob->Queue.c_str(), title.c_str(), options.Count, options.Options);
-        if (FJob->Id == 0) {
-            FJob.reset();
-            Fail("The print server refused the job");
-        }
-        FJobId = FJob->Id;
-        if (cupsStartDocument(CUPS_HTTP_DEFAULT, FJob->Queue.c_str(), FJob->Id, title.c_str(), CUPS_FORMAT_PDF, 1) !=
-            HTTP_STATUS_CONTINUE) {
-            CancelJob();
-            Fail("The print server refused the document");
-        }
-        FJob->Started = true;
+        StartJob(g.Media);
         FDocument = std::make_unique<TPdfDocument>([job = FJob.get()](std::string_view bytes) {
-            if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE)
-                return true;
-            // Kept now: later calls on the broken connection report their
-            // own failure instead of the server's.
-            const char* reason = cupsLastErrorString();
-            job->LostReason = reason && reason[0] ? reason : "the connection was lost";
+            if (cupsWriteRequestData(job->Http, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE) return true;
+            job->LostReason = "lost";
             return false;
         });
     }
@@ -253,6 +250,34 @@ void TPrinter::BeginDoc() {
     }
     FCanvas = std::make_unique<TCanvas>(FDocument->Page());
     FPrinting = true;
+}
+
+void TPrinter::StartJob(const std::string& media) {
+    auto job = std::make_unique<TJob>();
+    job->Queue = AnsiToUtf8(PrinterName());
+    job->Resource = "/printers/" + job->Queue;
+    job->Http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    if (!job->Http) FailNoAnswer(job->Queue, "nie można wysłać wydruku do drukarki");
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     job->Queue.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    const std::string title = AnsiToUtf8(FTitle);
+    if (!title.empty()) ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    const TJobOptions options(job->Queue, media);
+    cupsEncodeOptions2(request, options.Count, options.Options, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, options.Count, options.Options, IPP_TAG_JOB);
+    const http_status_t sent = cupsSendRequest(job->Http, request, job->Resource.c_str(), CUPS_LENGTH_VARIABLE);
+    ippDelete(request);
+    if (sent != HTTP_STATUS_CONTINUE) {
+        if (NoAnswer(cupsLastError()) || sent == HTTP_STATUS_ERROR)
+            FailNoAnswer(job->Queue, "nie można wysłać wydruku do drukarki");
+        Fail("Serwer wydruku odrzucił wydruk dla drukarki " + job->Queue);
+    }
+    FJob = std::move(job);
 }
 
 void TPrinter::NewPage() {
@@ -280,10 +305,15 @@ void TPrinter::EndDoc() {
         throw;
     }
     if (!FJob) return;
-    const ipp_status_t status = cupsFinishDocument(CUPS_HTTP_DEFAULT, FJob->Queue.c_str());
-    const std::string queue = FJob->Queue;
-    FJob.reset();
-    if (status > IPP_STATUS_OK_EVENTS_COMPLETE) Fail("The print server did not take the document for " + queue);
+    const std::unique_ptr<TJob> job = std::move(FJob);
+    ipp_t* response = cupsGetResponse(job->Http, job->Resource.c_str());
+    const ipp_status_t status = cupsLastError();
+    if (response) {
+        if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) FJobId = ippGetInteger(id, 0);
+        ippDelete(response);
+    }
+    if (!response && NoAnswer(status)) FailNoAnswer(job->Queue, "nie wiadomo, czy przyjął wydruk dla drukarki");
+    if (status > IPP_STATUS_OK_EVENTS_COMPLETE) Fail("Serwer wydruku nie przyjął wydruku dla drukarki " + job->Queue);
 }
 
 void TPrinter::Abort() {
@@ -298,9 +328,8 @@ void TPrinter::Abort() {
 
 UnicodeString TPrinter::LostJobMessage() const {
     if (!FJob || FJob->LostReason.empty()) return UnicodeString();
-    const char* server = cupsServer();
-    return Utf8ToUtf16("The print server " + std::string(server ? server : "") + " was lost while printing to " +
-                       FJob->Queue + ": " + FJob->LostReason);
+    return Utf8ToUtf16("Serwer wydruku " + ServerName() + " nie odpowiada: wydruk dla drukarki " + FJob->Queue +
+                       " został przerwany i nie został przyjęty");
 }
 
 void TPrinter::FailLostJob() {
@@ -309,22 +338,8 @@ void TPrinter::FailLostJob() {
     throw lost;
 }
 
-void TPrinter::CancelJob() {
-    if (!FJob) return;
-    // A document under way is ended first, or the connection stays in the
-    // middle of a request and the cancel cannot be sent.
-    if (FJob->Started) cupsFinishDocument(CUPS_HTTP_DEFAULT, FJob->Queue.c_str());
-    if (!Cancelled(cupsCancelJob2(CUPS_HTTP_DEFAULT, FJob->Queue.c_str(), FJob->Id, 0)))
-        FPendingCancels.push_back({FJob->Queue, FJob->Id});
-    FJob.reset();
-}
-
-void TPrinter::CancelPendingJobs() {
-    std::vector<TPendingCancel> pending;
-    pending.swap(FPendingCancels);
-    for (const TPendingCancel& job : pending)
-        if (!Cancelled(cupsCancelJob2(CUPS_HTTP_DEFAULT, job.Queue.c_str(), job.Id, 0))) FPendingCancels.push_back(job);
-}
+// The request broken off: the server drops what came of it.
+void TPrinter::CancelJob() { FJob.reset(); }
 
 TPrinter* Printer() {
     static TPrinter printer;

@@ -31,11 +31,13 @@
 // Errors are EPrinter with the print server's reason: a job the server
 // refuses (queue stopped or not accepting, server gone) and a document it
 // does not take to the end. A server lost while the document streams to it
-// raises EPrinter naming the server, the queue and the reason, whatever
-// drawing call met the broken stream first (LostJobMessage). Abort cancels the
-// job on the server; a cancel the server cannot take then is sent again
-// when it answers (the next Refresh or job), so no empty job stays queued.
-// A cancelled document raises nothing.
+// raises EPrinter naming the server and the queue, whatever drawing call
+// met the broken stream first (LostJobMessage); a server that does not
+// answer when the job starts is named so too ("Serwer wydruku … nie
+// odpowiada"). A job is one print request whose document streams as it is
+// drawn, and the server makes the job only from a whole request: a stream
+// broken off or aborted leaves nothing queued, also when the program ends
+// before the server is back. A cancelled document raises nothing.
 //
 // Copies are always 1 here: each copy the system prints is a job of its own
 // (a copy count among the user's options is not passed on).
@@ -105,8 +107,8 @@ public:
     bool Aborted() const { return FAborted; }
     // The canvas of the current page (null while not printing).
     TCanvas* Canvas() const;
-    // The print server's job number of the document being printed (0 for a
-    // file).
+    // The print server's job number of the last document printed (0 for a
+    // file), known once the server took it whole.
     int JobId() const { return FJobId; }
     // What explains a failed drawing call when the document's stream to the
     // print server broke under it (the server went away): server, queue and
@@ -117,8 +119,8 @@ public:
 private:
     struct TGeometry;
     const TGeometry& Geometry();
+    void StartJob(const std::string& media);
     void CancelJob();
-    void CancelPendingJobs();
     [[noreturn]] void FailLostJob();
 
     std::vector<AnsiString> FPrinters;
@@ -135,12 +137,6 @@ private:
     bool FPrinting = false;
     bool FAborted = false;
     bool FServerRunning = true;
-    // Jobs whose cancel the server could not take when it was sent.
-    struct TPendingCancel {
-        std::string Queue;
-        int Id;
-    };
-    std::vector<TPendingCancel> FPendingCancels;
 };
 
 // The process-wide printer object, made on first use.

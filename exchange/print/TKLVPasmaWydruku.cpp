@@ -85,7 +85,10 @@ constexpr TWymiar WierszeFormularza[] = {
     {"RamkaPodpisy3", 2}, {"OdstepDolny", 20},
 };
 
-enum TStylFormularza { SRamka, STeksty, SPola };
+// STeksty sets a letter to a box; SBank is for the payee's bank, which
+// has seven boxes and names of up to 80 letters: it breaks into lines of
+// plain letters instead.
+enum TStylFormularza { SRamka, STeksty, SPola, SBank };
 
 // One field of the form: its span of columns and rows (0-based, inclusive),
 // its style and what it holds and shows.
@@ -124,15 +127,18 @@ const std::vector<TPoleFormularza>& PolaFormularza() {
         skreslic.Wysrodkowane = true;
         TPoleFormularza tytulem = tekst("Tytulem", 4, 62, 25, 28, {"%Powod1"});
         tytulem.Lamanie = true;
+        TPoleFormularza bank = tekst("KontoOdbiorcy2", 4, 16, 14, 18, {"%SklepBKonto"});
+        bank.Styl = SBank;
+        bank.Lamanie = true;
         return std::vector<TPoleFormularza>{
             calosc,
             tlo("Tlo1", 3, 63, 3, 3),
             tlo("Tlo2", 3, 63, 5, 5),
-            tlo("Tlo3", 5, 63, 9, 9),
+            tlo("Tlo3", 3, 63, 9, 9),
             tlo("Tlo4Konto", 3, 17, 14, 14),
             tlo("Tlo4Waluta", 31, 37, 14, 14),
             tlo("Tlo4Kwota", 39, 63, 14, 14),
-            tlo("Tlo5", 5, 63, 19, 19),
+            tlo("Tlo5", 3, 63, 19, 19),
             tlo("Tlo6", 3, 63, 23, 23),
             tlo("Tlo7", 3, 63, 21, 21),
             tlo("Tlo8", 3, 63, 25, 25),
@@ -150,10 +156,12 @@ const std::vector<TPoleFormularza>& PolaFormularza() {
             ramka("PoleDod", 59, 63, 29, 33, true),
             skreslic,
             tekst("Odbiorca", 4, 62, 3, 6, {"%SklepNaPrzelewie1", "%SklepNaPrzelewie2"}),
-            tekst("KontoOdbiorcy1", 6, 62, 9, 13, {"%SklepAKonto"}),
-            tekst("KontoOdbiorcy2", 4, 16, 14, 18, {"%SklepBKonto"}),
+            // An account's 26 digits from the first box: the form groups
+            // them 2, 8 and 16.
+            tekst("KontoOdbiorcy1", 4, 62, 9, 13, {"%SklepAKonto"}),
+            bank,
             tekst("Kwota", 40, 62, 14, 17, {"%Kwota(Zaplacono)-----------------"}),
-            tekst("KontoNadawcy", 6, 62, 19, 20, {"%KthAKonto"}),
+            tekst("KontoNadawcy", 4, 62, 19, 20, {"%KthAKonto"}),
             tekst("Nadawca", 4, 62, 21, 24, {"%KthBKonto%KthNaPrzelewie1", "%KthNaPrzelewie2"}),
             tytulem,
         };
@@ -204,11 +212,14 @@ void UlozFormularzPrzelewu(TMPrintBand& APasmo) {
     DodajStyl(APasmo, "SRamka", "Arial", 16, false, clBlack, 1);
     DodajStyl(APasmo, "STeksty", "Courier New", 19, true, clBlack, 1.5);
     DodajStyl(APasmo, "SPola", "Arial", 15, true, clRed, 1);
-    TMPrintStyle* teksty = APasmo.Styles()->GetStyles(STeksty);
-    teksty->SetMargin(0, 0.4);
-    teksty->SetMargin(1, 0.05);
-    teksty->SetMargin(3, 0.05);
-    teksty->SetCharSpacing(50);
+    DodajStyl(APasmo, "SBank", "Arial", 8, false, clBlack, 1);
+    for (TStylFormularza s : {STeksty, SBank}) {
+        TMPrintStyle* styl = APasmo.Styles()->GetStyles(s);
+        styl->SetMargin(0, 0.4);
+        styl->SetMargin(1, 0.05);
+        styl->SetMargin(3, 0.05);
+    }
+    APasmo.Styles()->GetStyles(STeksty)->SetCharSpacing(50);
 
     for (const TPoleFormularza& p : PolaFormularza()) {
         TMPrintField* pole = APasmo.Fields()->Add();

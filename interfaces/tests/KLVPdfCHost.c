@@ -1,15 +1,28 @@
 /* A host written in C against interfaces/KLVPdfCreatorApi.h, built as C89:
  * it can create a document, begin it, end it and delete the engine, but
- * not draw (the canvas is Brassel's, for C++ hosts). Writes an empty page
- * and checks that a PDF arrived.
+ * not draw (the canvas is Brassel's, for C++ hosts). Writes an empty page,
+ * or with "new-page" two (the second left blank), and checks that a PDF
+ * arrived.
  *
- *   klv_pdf_c_host <Papyrel.so> <out.pdf>
+ *   klv_pdf_c_host <Papyrel.so> <out.pdf> [new-page | out-of-order]
  *
- * Exit 0 when the file is there; the reason on stderr otherwise. */
+ * With "out-of-order" it makes each call the interface does not allow in
+ * a child process of its own (a begin without an engine, a page and an end
+ * before the begin, a second begin) and checks that each ends the child:
+ * the library's failure, which a C host cannot catch, rather than a call
+ * that did nothing.
+ *
+ * Exit 0 when all held; the reason on stderr otherwise. */
+
+#define _POSIX_C_SOURCE 200112L
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "interfaces/KLVPdfCreatorApi.h"
 
@@ -27,17 +40,60 @@ static int Fail(const char* what, const char* detail) {
     return 1;
 }
 
+static KLVCreatePdfCreatorFn create = NULL;
+static KLVDeletePdfCreatorFn destroy = NULL;
+static KLVPdfCreatorBeginDocFn beginDoc = NULL;
+static KLVPdfCreatorEndDocFn endDoc = NULL;
+static KLVPdfCreatorNewPageFn newPage = NULL;
+
+/* The calls out of order, each after a set-up of its own. */
+enum { BeginWithoutEngine, PageBeforeBegin, EndBeforeBegin, SecondBegin, OutOfOrderCases };
+static const char* const OutOfOrderNames[] = {"a begin without an engine", "a new page before the begin",
+                                              "an end before the begin", "a second begin"};
+
+static void CallOutOfOrder(int which, const char* file) {
+    if (which != BeginWithoutEngine) create("C host", file, "Order", 0, 0, 0, 0, 0, KLV_PDF_PORTRAIT, NULL);
+    switch (which) {
+        case BeginWithoutEngine: beginDoc(); break;
+        case PageBeforeBegin: newPage(); break;
+        case EndBeforeBegin: endDoc(); break;
+        default:
+            beginDoc();
+            beginDoc();
+            break;
+    }
+}
+
+static int OutOfOrder(const char* file) {
+    int which;
+    for (which = 0; which < OutOfOrderCases; ++which) {
+        int status = 0;
+        pid_t child;
+        fflush(NULL);
+        child = fork();
+        if (child < 0) return Fail("cannot fork", NULL);
+        if (child == 0) {
+            CallOutOfOrder(which, file);
+            /* Still here: the library let the call pass. */
+            _exit(0);
+        }
+        if (waitpid(child, &status, 0) != child) return Fail("cannot wait for the child", NULL);
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGABRT)
+            return Fail("the library let a call out of order pass", OutOfOrderNames[which]);
+        printf("%s ended the host\n", OutOfOrderNames[which]);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    KLVCreatePdfCreatorFn create = NULL;
-    KLVDeletePdfCreatorFn destroy = NULL;
-    KLVPdfCreatorBeginDocFn beginDoc = NULL;
-    KLVPdfCreatorEndDocFn endDoc = NULL;
     KLVPdfCreatorInputXResFn inputXRes = NULL;
     char head[6] = {0};
     void* library;
     FILE* written;
+    const char* mode = argc > 3 ? argv[3] : "";
 
-    if (argc != 3) return Fail("usage: klv_pdf_c_host <Papyrel.so> <out.pdf>", NULL);
+    if (argc < 3 || argc > 4)
+        return Fail("usage: klv_pdf_c_host <Papyrel.so> <out.pdf> [new-page | out-of-order]", NULL);
     library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (!library) return Fail("cannot load", dlerror());
     LOOK_UP(library, KLVCreatePdfCreator, create);
@@ -45,12 +101,15 @@ int main(int argc, char** argv) {
     LOOK_UP(library, KLVPdfCreatorBeginDoc, beginDoc);
     LOOK_UP(library, KLVPdfCreatorEndDoc, endDoc);
     LOOK_UP(library, KLVPdfCreatorInputXRes, inputXRes);
+    LOOK_UP(library, KLVPdfCreatorNewPage, newPage);
 
     remove(argv[2]);
+    if (strcmp(mode, "out-of-order") == 0) return OutOfOrder(argv[2]);
     if (create("C host", argv[2], "Empty", 0, 0, 0, 0, 0, KLV_PDF_PORTRAIT, NULL) != 1)
         return Fail("not created", NULL);
     if (inputXRes() != KLV_PDF_SETUP_RESOLUTION) return Fail("the resolution is not the set-up one", NULL);
     beginDoc();
+    if (strcmp(mode, "new-page") == 0) newPage();
     endDoc();
     destroy();
     destroy(); /* harmless again */

@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
+#include "platform/windows/InplaceEdit.h"
 #include "platform/windows/ScrollBox.h"
 #include "platform/windows/Splitter.h"
 #include "platform/windows/StatusPanels.h"
@@ -402,10 +403,14 @@ void TFmMPrintBandEditor::ReadSettings() {
             if (integer("TextMode")) textMode = registry.ReadInteger("TextMode") != 0;
             if (integer("Maximized")) maximized = registry.ReadInteger("Maximized") != 0;
             if (integer("Left") && integer("Top") && integer("Width") && integer("Height")) {
-                width = std::clamp(registry.ReadInteger("Width"), 0, screenWidth);
-                height = std::clamp(registry.ReadInteger("Height"), 0, screenHeight);
-                left = std::clamp(registry.ReadInteger("Left"), 0, std::max(0, screenWidth - width));
-                top = std::clamp(registry.ReadInteger("Top"), 0, std::max(0, screenHeight - height));
+                const int storedLeft = registry.ReadInteger("Left"), storedTop = registry.ReadInteger("Top");
+                const int storedWidth = registry.ReadInteger("Width"), storedHeight = registry.ReadInteger("Height");
+                width = std::clamp(storedWidth, 0, screenWidth);
+                height = std::clamp(storedHeight, 0, screenHeight);
+                left = std::clamp(storedLeft, 0, std::max(0, screenWidth - width));
+                top = std::clamp(storedTop, 0, std::max(0, screenHeight - height));
+                FBoundsFitted =
+                    width != storedWidth || height != storedHeight || left != storedLeft || top != storedTop;
             }
             registry.CloseKey();
         }
@@ -436,7 +441,7 @@ void TFmMPrintBandEditor::WriteSettings() {
     write("Split", PanCtrls->Height());
     write("TextMode", GetTextMode() ? 1 : 0);
     write("Maximized", WindowState() == wsMaximized ? 1 : 0);
-    if (WindowState() == wsNormal) {
+    if (WindowState() == wsNormal && !FBoundsFitted) {
         write("Left", Left());
         write("Top", Top());
         write("Width", Width());
@@ -873,11 +878,19 @@ void TFmMPrintBandEditor::BuildTestDoc(TMPrinter*, TMPrintDocument* doc) {
 void TFmMPrintBandEditor::SbExitClick(TObject*) { Close(); }
 
 // Esc belongs to the active control while it has a list or an editor open:
-// a combo box whose list is dropped down, or a grid whose editor is in
-// extended edition. It closes that, not the window.
+// a combo box whose list is dropped down, a property's cell editor holding
+// a text not taken yet (Esc leaves the cell and the property keeps its
+// value), or a grid whose editor is in extended edition. It closes that,
+// not the window; the next Esc closes the window.
 bool TFmMPrintBandEditor::ActiveControlWantsEscape() {
     if (auto* combo = dynamic_cast<TCustomComboBox*>(ActiveControl()))
         if (combo->DroppedDown()) return true;
+    if (auto* cell = dynamic_cast<TInplaceEdit*>(ActiveControl()))
+        if (cell->Grid() == GrProperties && GrProperties->EditorMode()) {
+            AnsiString value;
+            GrPropertiesGetEditText(GrProperties, GrProperties->Col(), GrProperties->Row(), value);
+            if (cell->Text() != value) return true;
+        }
     if (auto* grid = dynamic_cast<TMCustomGrid*>(ActiveControl()))
         if (grid->GetExtendedEdition()) return true;
     return false;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "library/controls/TMStatusButtonBar.h"
 #include "library/foundation/EMException.h"
 #include "library/foundation/TxTools.h"
 #include "library/print/TMPrintDocument.h"
 #include "library/print/TMPrinter.h"
+#include "library/printui/PreviewToolGlyphs.h"
 #include "library/printui/TMPrintPreview.h"
 #include "library/printui/TMPrintTextPreview.h"
 #include "platform/Registry.h"
@@ -19,14 +21,21 @@ namespace {
 
 constexpr int ToolButtonSize = 25;
 
+// A tool button with its picture, or with a caption where it has none.
 TSpeedButton* ToolButton(TFmMPrinterPreviewDlg* form, TWinControl* parent, int& left, const char* caption,
-                         const char* hint, void (TFmMPrinterPreviewDlg::*click)(TObject*)) {
+                         const char* hint, void (TFmMPrinterPreviewDlg::*click)(TObject*),
+                         std::optional<TPreviewGlyph> glyph = std::nullopt) {
     auto* button = new TSpeedButton(form);
     button->SetParent(parent);
     button->SetBounds(left, 2, ToolButtonSize, ToolButtonSize);
     button->SetFlat(true);
     button->SetNumGlyphs(2);
-    button->SetCaption(caption);
+    if (glyph) {
+        const std::unique_ptr<TBitmap> picture(NewPreviewGlyph(*glyph));
+        button->SetGlyph(picture.get());
+    } else {
+        button->SetCaption(caption);
+    }
     button->SetHint(Ansi(hint));
     button->SetShowHint(true);
     button->OnClick = [form, click](TObject* sender) { (form->*click)(sender); };
@@ -101,25 +110,25 @@ void TFmMPrinterPreviewDlg::BuildComponents() {
     SbHelp = ToolButton(this, PanTools, left, "?", "Informacja - F1", &TFmMPrinterPreviewDlg::SbHelpClick);
     SbHelp->SetVisible(false);
     left = 2;
-    SbFirstPage = ToolButton(this, PanTools, left, "|<", "Pierwsza strona - Ctrl + PgUp",
-                             &TFmMPrinterPreviewDlg::SbFirstPageClick);
-    SbPreviousPage =
-        ToolButton(this, PanTools, left, "<", "Poprzednia strona - PgUp", &TFmMPrinterPreviewDlg::SbPreviousPageClick);
+    SbFirstPage = ToolButton(this, PanTools, left, "", "Pierwsza strona - Ctrl + PgUp",
+                             &TFmMPrinterPreviewDlg::SbFirstPageClick, TPreviewGlyph::FirstPage);
+    SbPreviousPage = ToolButton(this, PanTools, left, "", "Poprzednia strona - PgUp",
+                                &TFmMPrinterPreviewDlg::SbPreviousPageClick, TPreviewGlyph::PreviousPage);
     PanPage = ToolPanel(this, PanTools, left, 80);
     PanPage->SetHint(Ansi("Nr strony"));
     PanPage->SetShowHint(true);
     PanPage->SetParentFont(false);
     PanPage->Font()->Assign(PanTools->Font());
     PanPage->Font()->SetStyle(TFontStyles{fsBold});
-    SbNextPage =
-        ToolButton(this, PanTools, left, ">", "Następna strona - PgDn", &TFmMPrinterPreviewDlg::SbNextPageClick);
-    SbLastPage = ToolButton(this, PanTools, left, ">|", "Ostatnia strona - Ctrl + PgDn",
-                            &TFmMPrinterPreviewDlg::SbLastPageClick);
+    SbNextPage = ToolButton(this, PanTools, left, "", "Następna strona - PgDn", &TFmMPrinterPreviewDlg::SbNextPageClick,
+                            TPreviewGlyph::NextPage);
+    SbLastPage = ToolButton(this, PanTools, left, "", "Ostatnia strona - Ctrl + PgDn",
+                            &TFmMPrinterPreviewDlg::SbLastPageClick, TPreviewGlyph::LastPage);
     left += 6;
-    SbPageSize =
-        ToolButton(this, PanTools, left, "[]", "Cała strona - prawy /", &TFmMPrinterPreviewDlg::SbPageSizeClick);
-    SbPageWidth =
-        ToolButton(this, PanTools, left, "<>", "Szerokość strony - prawa *", &TFmMPrinterPreviewDlg::SbPageWidthClick);
+    SbPageSize = ToolButton(this, PanTools, left, "", "Cała strona - prawy /", &TFmMPrinterPreviewDlg::SbPageSizeClick,
+                            TPreviewGlyph::PageSize);
+    SbPageWidth = ToolButton(this, PanTools, left, "", "Szerokość strony - prawa *",
+                             &TFmMPrinterPreviewDlg::SbPageWidthClick, TPreviewGlyph::PageWidth);
     PanZoom = ToolPanel(this, PanTools, left, 160);
     CbZoom = new TCustomComboBox(this);
     CbZoom->SetParent(PanZoom);
@@ -142,10 +151,14 @@ void TFmMPrinterPreviewDlg::BuildComponents() {
     LblZoom->SetHint(Ansi("zmiana powiększenia: prawy + / -"));
     LblZoom->SetShowHint(true);
     left += 6;
-    SbExport = ToolButton(this, PanTools, left, "E", "Eksport do pliku - F3", &TFmMPrinterPreviewDlg::SbExportClick);
-    SbPrint = ToolButton(this, PanTools, left, "W", "Wydruk - F4", &TFmMPrinterPreviewDlg::SbPrintClick);
-    SbConfig = ToolButton(this, PanTools, left, "K", "Konfiguracja - F5", &TFmMPrinterPreviewDlg::SbConfigClick);
-    SbExit = ToolButton(this, PanTools, left, "X", "Wyjście - Esc", &TFmMPrinterPreviewDlg::SbExitClick);
+    SbExport = ToolButton(this, PanTools, left, "", "Eksport do pliku - F3", &TFmMPrinterPreviewDlg::SbExportClick,
+                          TPreviewGlyph::Export);
+    SbPrint =
+        ToolButton(this, PanTools, left, "", "Wydruk - F4", &TFmMPrinterPreviewDlg::SbPrintClick, TPreviewGlyph::Print);
+    SbConfig = ToolButton(this, PanTools, left, "", "Konfiguracja - F5", &TFmMPrinterPreviewDlg::SbConfigClick,
+                          TPreviewGlyph::Config);
+    SbExit =
+        ToolButton(this, PanTools, left, "", "Wyjście - Esc", &TFmMPrinterPreviewDlg::SbExitClick, TPreviewGlyph::Exit);
 
     StatBar = new TMStatusButtonBar(this);
     StatBar->SetParent(this);

@@ -61,6 +61,17 @@ struct TPoleWydrukuKontrahenta {
 
 AnsiString BezOdstepow(const AnsiString& ATekst) { return TxTools(ATekst).DelAnyChar(" "); }
 
+bool Litera(char AZnak) { return (AZnak >= 'A' && AZnak <= 'Z') || (AZnak >= 'a' && AZnak <= 'z'); }
+
+// The account's digits one to a box of the transfer form: an account kept
+// in its international form ("PL27 1140 ...") loses its country's letters,
+// which have no box, so that its 26 digits fill the form's 26.
+AnsiString CyfryKonta(const AnsiString& AKonto) {
+    const AnsiString konto = BezOdstepow(AKonto);
+    if (konto.size() > 2 && Litera(konto[0]) && Litera(konto[1])) return konto.substr(2);
+    return konto;
+}
+
 // Longest first where one name begins another.
 const std::array<TPoleWydrukuKontrahenta, 17> PolaWydruku = {{
     {"NaPrzelewie1", [](const TDmKLVKontrahent& k) { return k.GetNaPrzelewie1(); }},
@@ -82,7 +93,7 @@ const std::array<TPoleWydrukuKontrahenta, 17> PolaWydruku = {{
     {"EMail", [](const TDmKLVKontrahent& k) { return k.GetEMail(); }},
     {"Bank", [](const TDmKLVKontrahent& k) { return k.GetBank(); }},
     {"Konto", [](const TDmKLVKontrahent& k) { return k.GetKonto(); }},
-    {"AKonto", [](const TDmKLVKontrahent& k) { return BezOdstepow(k.GetKonto()); }},
+    {"AKonto", [](const TDmKLVKontrahent& k) { return CyfryKonta(k.GetKonto()); }},
     // The form sets the bank's name straight before the sender's name.
     {"BKonto",
      [](const TDmKLVKontrahent& k) {

@@ -247,19 +247,60 @@ TEST_F(Papyrel, SetUpFailuresLeaveNoEngine) {
     EXPECT_EQ(P.Canvas(), nullptr);
     EXPECT_EQ(Create(PathOf("x.pdf"), 0, 0, 0, 0, 0, 2), 0);
     EXPECT_EQ(P.PageWidth(), 0);
-    // Calls out of order do nothing; deleting twice is harmless.
-    P.BeginDoc();
-    P.NewPage();
-    P.EndDoc();
+    // Without an engine the document's calls fail as the interface says;
+    // deleting twice is harmless.
+    EXPECT_THROW(P.BeginDoc(), EFCreateError);
+    EXPECT_THROW(P.NewPage(), EInvalidGraphicOperation);
+    EXPECT_THROW(P.EndDoc(), EFCreateError);
+    P.Abort();
     P.Delete();
     P.Delete();
     EXPECT_FALSE(std::filesystem::exists(PathOf("x.pdf")));
+}
+
+// With an engine, a call its document is not ready for is the failure it
+// comes to, and leaves the document as it was: a page or an end before
+// the begin draws and writes nothing, a second begin keeps the first
+// document, which still ends whole.
+TEST_F(Papyrel, CallsOutOfOrderAreTheFailureTheyComeTo) {
+    const std::string pdf = PathOf("order.pdf");
+    ASSERT_EQ(Create(pdf), 1);
+    EXPECT_THROW(P.NewPage(), EInvalidGraphicOperation) << "a page before the begin";
+    EXPECT_THROW(P.EndDoc(), EFCreateError) << "an end before the begin";
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    P.BeginDoc();
+    P.NewPage();
+    EXPECT_THROW(P.BeginDoc(), EFCreateError) << "a second begin";
+    P.EndDoc();
+    EXPECT_EQ(InfoField(pdf, "Pages"), "2");
+    EXPECT_THROW(P.EndDoc(), EFCreateError) << "a second end";
+    // The end after an abort, as a host calls it when the begin failed,
+    // is quiet.
+    P.Abort();
+    P.EndDoc();
+}
+
+// A page begun and left blank is a page of the document, the last one too.
+TEST_F(Papyrel, BlankPagesStayPagesToTheLast) {
+    struct {
+        int NewPages;
+        const char* Pages;
+    } const cases[] = {{0, "1"}, {1, "2"}, {3, "4"}};
+    for (const auto& c : cases) {
+        const std::string pdf = PathOf("blank" + std::to_string(c.NewPages) + ".pdf");
+        ASSERT_EQ(Create(pdf), 1);
+        P.BeginDoc();
+        for (int i = 0; i < c.NewPages; ++i) P.NewPage();
+        P.EndDoc();
+        EXPECT_EQ(InfoField(pdf, "Pages"), c.Pages) << c.NewPages << " new pages";
+    }
 }
 
 TEST_F(Papyrel, AFileThatCannotBeMadeIsTheHostsException) {
     ASSERT_EQ(Create(PathOf("no/such/folder/x.pdf")), 1);
     EXPECT_THROW(P.BeginDoc(), EFCreateError);
     EXPECT_EQ(P.Canvas(), nullptr);
+    P.Abort();
     P.EndDoc();
 }
 

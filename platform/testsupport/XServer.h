@@ -79,8 +79,7 @@ public:
     TXServer& operator=(const TXServer&) = delete;
     bool Running() const { return Pid > 0; }
     std::string Display;
-
-private:
+    // Ends the server: also a display that dies under its clients.
     void Stop() {
         if (Pid <= 0) return;
         kill(Pid, SIGTERM);
@@ -88,6 +87,8 @@ private:
         waitpid(Pid, &status, 0);
         Pid = -1;
     }
+
+private:
     pid_t Pid = -1;
 };
 

@@ -272,7 +272,12 @@ void TCustomForm::ShowForm() {
     TWinControl* shown = FActiveControl;
     if (OnShow) OnShow(this);
     TWinControl* first = FActiveControl;
-    if (first == shown && HoldsControl(this, wanted) && wanted->CanFocus()) first = wanted;
+    const bool toolkitsChoice = first == shown;
+    if (toolkitsChoice && HoldsControl(this, wanted) && wanted->CanFocus()) first = wanted;
+    // The toolkit may pick a control that Tab passes by (a read-only text
+    // shown for reading): the form starts on its first tab stop then, as
+    // the keys Enter and Esc of a dialog expect.
+    else if (toolkitsChoice && first && !first->TabStop()) first = nullptr;
     if (!first || !first->CanFocus()) first = FindNextControl(nullptr, true, true, false);
     if (first) first->SetFocus();
 }

@@ -128,7 +128,11 @@ void TButton::PaintPushButton(TCanvas& c, const TDrawItemStruct& item) {
     Bevel(c, r, !(item.ItemState & ODS_SELECTED));
     c.Font()->Assign(Font());
     if (item.ItemState & ODS_DISABLED) c.Font()->SetColor(Shadow());
-    CentredText(c, r, StripAccel(Caption()));
+    // The accelerator's letter underlined, as on the other captions.
+    c.Brush()->SetStyle(bsClear);
+    TRect text = r;
+    c.DrawText(Caption(), text, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    c.Brush()->SetStyle(bsSolid);
 }
 
 void TButton::CNDrawItem(TMessage&) {}

@@ -1,6 +1,7 @@
 #include "platform/windows/StdEdits.h"
 
 #include <QDateTimeEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <cmath>
 
@@ -25,6 +26,32 @@ TDateTime FromQDateTime(const QDateTime& value) {
            value.time().msecsSinceStartOfDay() / MsPerDay;
 }
 
+// The toolkit's password mode copies nothing out, but its cut key still
+// deletes the selection it did not copy; a secret's edit leaves it alone.
+class TLineEditWidget : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (echoMode() != QLineEdit::Normal && (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Copy))) {
+            e->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+};
+
+// The toolkit's password mode copies and drags nothing out of the edit;
+// its mask character is the style's, so the style sheet names ours.
+void ApplyPasswordChar(QLineEdit& edit, char mask) {
+    edit.setEchoMode(mask ? QLineEdit::Password : QLineEdit::Normal);
+    const QString sheet =
+        mask ? QString("QLineEdit { lineedit-password-character: %1; }").arg(ToQt(AnsiString(1, mask)).at(0).unicode())
+             : QString();
+    if (edit.styleSheet() != sheet) edit.setStyleSheet(sheet);
+}
+
 }  // namespace
 
 // --- TEdit --------------------------------------------------------------------------------
@@ -35,7 +62,7 @@ TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
 }
 
 QWidget* TEdit::CreateWidget(QWidget* parentWidget) {
-    auto* edit = new TBridgedWidget<QLineEdit>(Bridge(), parentWidget);
+    auto* edit = new TBridgedWidget<TLineEditWidget>(Bridge(), parentWidget);
     Bridge()->Wrapped = true;
     edit->setFocusPolicy(Qt::StrongFocus);
     edit->setText(ToQt(FText));
@@ -50,6 +77,7 @@ void TEdit::ApplyToWidget() {
     edit->setReadOnly(FReadOnly);
     edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
     edit->setFrame(FBorderStyle == bsSingleBorder);
+    ApplyPasswordChar(*edit, FPasswordChar);
     edit->setFont(ToQtFont(*Font()));
     QPalette palette = edit->palette();
     const TColor rgb = ColorToRGB(Color());
@@ -109,6 +137,11 @@ void TEdit::SetMaxLength(int length) {
 
 void TEdit::SetBorderStyle(TBorderStyle style) {
     FBorderStyle = style;
+    ApplyToWidget();
+}
+
+void TEdit::SetPasswordChar(char mask) {
+    FPasswordChar = mask;
     ApplyToWidget();
 }
 

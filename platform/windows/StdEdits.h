@@ -20,6 +20,11 @@ class TEdit : public TWinControl {
     void SetMaxLength(int length);
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle style);
+    // A secret's edit: any character other than 0 is shown once for each
+    // character typed, and nothing can be copied or cut out of it (Text
+    // still answers the real text to the program).
+    char PasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(char mask);
     // The selection, in characters from the start of the text; an empty
     // selection is the caret. Without a window there is none.
     int SelStart() const;
@@ -48,6 +53,7 @@ private:
     bool FReadOnly = false;
     int FMaxLength = 0;
     TBorderStyle FBorderStyle = bsSingleBorder;
+    char FPasswordChar = 0;
 };
 
 enum TDateTimeKind { dtkDate, dtkTime };

@@ -1,6 +1,8 @@
 // drvmur through the driver host: receipts and cash documents printed on the
 // test print server, read back with qpdf and pdftotext.
 
+#include <cups/cups.h>
+
 #include <functional>
 #include <sstream>
 
@@ -8,6 +10,13 @@
 #include "platform/Printer.h"
 
 namespace {
+
+int ActiveJobsOnTheServer() {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(count, jobs);
+    return count;
+}
 
 using namespace drvmur_test;
 
@@ -152,8 +161,12 @@ TEST_F(DrvMurTest, APrintServerThatGoesAwayFailsTheReceiptAndTheNextOnePrints) {
     Host.DFSprzedazTowaru(s, "Herbata", "szt", 2300, 1, 37.55L, 0);
     Server.StopServer();
     EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 50, 0, 0, 0, 2, 0, 0, 0, 0, ""), 0);
-    EXPECT_FALSE(LastError().empty());
+    // The queue list was read while the server was there: the receipt says
+    // that the server does not answer, in the till's language.
+    EXPECT_TRUE(Has(LastError(), "Serwer wydruku " + Server.Socket() + " nie odpowiada")) << LastError();
+    EXPECT_FALSE(Has(LastError(), "No such file")) << LastError();
     Server.StartServer();
+    EXPECT_EQ(ActiveJobsOnTheServer(), 0) << "nothing of the failed receipt waits there";
     Server.ClearCapture();
     ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 50, 0, 0, 0, 2, 0, 0, 0, 0, ""), 1) << LastError();
     EXPECT_TRUE(Has(NextJob().Text, "Herbata"));

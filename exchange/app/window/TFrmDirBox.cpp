@@ -72,6 +72,8 @@ TFrmDirBox::TFrmDirBox(TComponent* AOwner) : TForm(AOwner) {
     BtnCancel = Przycisk(this, "Anuluj", 277, 388, 75, [this](TObject* s) { BtnCancelClick(s); });
     // Esc closes the dialog as "Anuluj" does, whichever control has the keys.
     BtnCancel->SetCancel(true);
+    // Enter takes the path typed into the field, as "OK" does.
+    BtnOK->SetDefault(true);
     OnShow = [this](TObject* s) { FormShow(s); };
 }
 

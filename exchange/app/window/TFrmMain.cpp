@@ -1,5 +1,7 @@
 #include "exchange/app/window/TFrmMain.h"
 
+#include <climits>
+
 #include <QCursor>
 #include <QWidget>
 #include <cstdio>
@@ -64,6 +66,9 @@ void Przycisk(TMStatusButtonBar* pasek, const char* nazwa, const char* tekst, TS
 TFrmMain::TFrmMain(TComponent* AOwner, const std::vector<AnsiString>& Parametry) : TForm(AOwner) {
     ZbudujOkno();
     OtworzPlikLogu();
+    FUtrataEkranu = std::make_unique<TUtrataEkranu>([this](const AnsiString& Tekst, int Poziom) {
+        if (FPlikLogu) FPlikLogu->Zapisz(Tekst, Poziom);
+    });
     DodajKomunikat("Uruchomiono program w wersji: " + TMExeVersion().GetFileVersion(), 2, false);
     // Once as the form is built and once after it, as the retail windows do.
     TKLVBazaDanych::ZastosujNowyWygladKontrolek(this, PodstylOkna);
@@ -98,6 +103,9 @@ void TFrmMain::ZbudujOkno() {
     StatusButtonBar->SetParent(this);
     StatusButtonBar->SetHeight(20);
     StatusButtonBar->SetAlign(alBottom);
+    // Room between a caption and the separator after it: at one pixel the
+    // last letter ("Zamknij") touches the line.
+    StatusButtonBar->SetMarginLR(4);
     Przycisk(StatusButtonBar, "OK", "Rozpocznij wymianę danych", 113);
     Przycisk(StatusButtonBar, "ZapiszKonfig", "Zapisz konfig", 32881);
     Przycisk(StatusButtonBar, "Zamknij", "Zamknij", 27);
@@ -203,9 +211,11 @@ void TFrmMain::FormCreate(const std::vector<AnsiString>& Parametry) {
         polaczono = false;
     }
     if (!polaczono) {
+        // The window was never shown and its entry runs no loop for it
+        // (Zamykanie): closing it, which ends the application, would leave
+        // the application ended for every window after it in the process,
+        // whose menus and modal loops would then end as they open.
         FZamykanie = true;
-        Close();
-        Application->Terminate();
         FWymiana->UsunEksporterIImporter();
         return;
     }
@@ -243,7 +253,31 @@ void TFrmMain::PokazKomunikat(const AnsiString& Tekst) {
     TCanvas miara(ekran.get());
     miara.Font()->Assign(Font());
     while (miara.TextWidth(kolumna) < SzerokoscGodziny) kolumna += ' ';
-    linie->Add(kolumna + "| " + Tekst);
+    // A text longer than the memo is wide goes on over lines of its own
+    // that start under the text, not under the time: the column stays the
+    // time's alone. It breaks between words, inside a word only when one
+    // is longer than the line.
+    // A memo not laid out yet (its first lines) has no width to go by.
+    const int szerokosc = Memo->ClientWidth() < NajwezszyMemo ? INT_MAX : Memo->ClientWidth() - ZapasLiniiKomunikatu;
+    AnsiString poczatek = kolumna + "| ", reszta = Tekst;
+    if (szerokosc == INT_MAX || miara.TextWidth(poczatek + reszta) <= szerokosc) {
+        linie->Add(poczatek + reszta);
+        if (Visible()) Memo->Repaint();
+        return;
+    }
+    AnsiString pusta;
+    while (miara.TextWidth(pusta) < miara.TextWidth(kolumna)) pusta += ' ';
+    while (!reszta.empty()) {
+        size_t ile = reszta.size();
+        while (ile > 1 && miara.TextWidth(poczatek + reszta.substr(0, ile)) > szerokosc) {
+            const size_t odstep = reszta.rfind(' ', ile - 1);
+            ile = odstep != AnsiString::npos && odstep > 0 ? odstep : ile - 1;
+        }
+        linie->Add(poczatek + reszta.substr(0, ile));
+        reszta = reszta.substr(ile);
+        if (!reszta.empty() && reszta[0] == ' ') reszta.erase(0, 1);
+        poczatek = pusta + "| ";
+    }
     if (Visible()) Memo->Repaint();
 }
 

@@ -20,6 +20,7 @@
 #include "exchange/app/PlikLoguProgramu.h"
 #include "exchange/app/session/THarmonogramOkna.h"
 #include "exchange/app/window/IkonaTray.h"
+#include "exchange/app/window/UtrataEkranu.h"
 #include "platform/windows/Forms.h"
 
 class WymianaDanych;
@@ -51,6 +52,10 @@ class TFrmMain : public TForm {
     static constexpr int LiniiPamieci = 1000;
     // The time column of a memo line is at least this wide in the window's font.
     static constexpr int SzerokoscGodziny = 54;
+    // What a memo line leaves of the memo's width: the scroll bar and the
+    // editor's margins.
+    static constexpr int ZapasLiniiKomunikatu = 32;
+    static constexpr int NajwezszyMemo = 200;
     // The retail product's look the window asks for.
     static constexpr int PodstylOkna = 1;
 
@@ -224,6 +229,8 @@ private:
 
     std::vector<TPowiazanie> FPowiazania;
     std::unique_ptr<TPlikLoguProgramu> FPlikLogu;
+    // After the log, which it writes to.
+    std::unique_ptr<TUtrataEkranu> FUtrataEkranu;
     std::unique_ptr<WymianaDanych> FWymiana;
     std::unique_ptr<TIkonaTray> FTray;
     // After the session: they read through its hub, so they go first.

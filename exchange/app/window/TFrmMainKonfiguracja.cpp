@@ -58,6 +58,8 @@ struct TPoleTekstu {
     const char* Nazwa;
     const char* Etykieta;
     TTekst Pole;
+    // A secret: the edit shows a star for each character and gives none away.
+    bool Haslo = false;
 };
 
 // The tables of the tabs: a check box per setting, in the order shown.
@@ -67,11 +69,13 @@ const TPoleWyboru PolaKonfiguracji[] = {
     {false, "CbUsunPoEksporcie", "Usuwaj pliki po eksporcie", &SkIntKLVKonfig::UsunPlikiPoEksporcie},
     {true, "CbWyslij", "Komunikacja przez serwer FTP / FTPS", &SkIntKLVKonfig::WyslijNaFTP},
     {true, "CbTrybPasywny", "Tryb pasywny FTP / FTPS", &SkIntKLVKonfig::TrybPasywnyFTP},
-    {true, "CbWysylajDodKat", "Wysyłaj dodatkowo wszystkie pliki z katalogu:", &SkIntKLVKonfig::WysylacDodKat},
 };
 const TPoleWyboru PolaEksportu[] = {
     {true, "CbZipEksport", "Użyj programu 7-Zip do pakowania plików eksportowych", &SkIntKLVKonfig::ZipEksport},
     {true, "CbStrona", "Po wykonaniu eksportu odwiedź strone:", &SkIntKLVKonfig::OdwiedzStrone},
+};
+// Hidden: they take no room.
+const TPoleWyboru PolaEksportuUkryte[] = {
     {false, "CbETowary", "Eksport Towarów", &SkIntKLVKonfig::EksportTowarow},
     {false, "CbETowaryAktywne", "Eksport tylko aktywne", &SkIntKLVKonfig::EkspTowTylkoAktywne},
     {false, "CbEKontr", "Eksport Kontrahentów", &SkIntKLVKonfig::EksportKontrahentow},
@@ -120,10 +124,8 @@ const TPoleTekstu TekstyKonfiguracji[] = {
     {"EdStany", "Katalog pliku stanów aktualnych:", &SkIntKLVKonfig::KatStanow},
     {"EdHostFTP", "Nazwa (adres) serwera:", &SkIntKLVKonfig::HostFTP},
     {"EdUserFTP", "Użytkownik", &SkIntKLVKonfig::UserFTP},
-    {"EdHasloFTP", "Hasło", &SkIntKLVKonfig::HasloFTP},
+    {"EdHasloFTP", "Hasło", &SkIntKLVKonfig::HasloFTP, true},
     {"EdFolderFTP", "Zdalny katalog wymiany", &SkIntKLVKonfig::FolderFTP},
-    {"EdDodKat", "", &SkIntKLVKonfig::DodKat},
-    {"EdDodKatFtp", "do katalogu zdalnego:", &SkIntKLVKonfig::DodKatFtp},
 };
 
 using TPozycje = std::initializer_list<const char*>;
@@ -227,6 +229,16 @@ public:
         r->SetBounds(Lewy + 16, FY, SzerokoscWiersza - 16, wysokosc);
         FY += Wiersz + wysokosc - 17;
         return r;
+    }
+    // The tail of a label that goes on after its short list ("… do: [2]
+    // miejsc po przecinku."): the list gives up the room the tail takes.
+    void Dopisek(TControl* Lista_, const char* Tekst) {
+        auto* l = new TLabel(FOkno);
+        l->SetParent(FZakladka);
+        l->SetCaption(Ansi(Tekst));
+        l->SetLeft(LewyPola + SzerokoscPola - l->Width());
+        l->SetTop(Lista_->Top() + 3);
+        Lista_->SetWidth(l->Left() - 6 - Lista_->Left());
     }
     TLabel* Napis(const char* Nazwa, const char* Tekst) {
         auto* l = Nowy<TLabel>(Nazwa, true);
@@ -393,6 +405,7 @@ void TFrmMain::ZbudujZakladkeKonfiguracji() {
     u.PowiazPola(PolaKonfiguracji);
     for (const TPoleTekstu& t : TekstyKonfiguracji) {
         TKLVEdit* e = u.Tekst(t.Nazwa, t.Etykieta);
+        if (t.Haslo) e->SetPasswordChar('*');
         if (t.Pole) {
             u.PowiazTekst(e, t.Pole);
             continue;
@@ -401,6 +414,11 @@ void TFrmMain::ZbudujZakladkeKonfiguracji() {
         Powiaz([e](SkIntKLVKonfig& k) { e->SetText(k.KatImportu); },
                [e](SkIntKLVKonfig& k) { k.KatImportu = k.KatExportu = e->Text(); });
     }
+    // The extra folder's field right below its box, and where it goes.
+    u.PowiazPole(u.Pole("CbWysylajDodKat", "Wysyłaj dodatkowo wszystkie pliki z katalogu:"),
+                 &SkIntKLVKonfig::WysylacDodKat, false);
+    u.PowiazTekst(u.Tekst("EdDodKat", ""), &SkIntKLVKonfig::DodKat);
+    u.PowiazTekst(u.Tekst("EdDodKatFtp", "do katalogu zdalnego:"), &SkIntKLVKonfig::DodKatFtp);
     u.PowiazTekst(u.Tekst("EdKatalogPscp", "Katalog programu pscp", false), &SkIntKLVKonfig::KatalogPSCP);
     u.PowiazLiczbe(u.Liczba("CoIleSek", "Przegladaj katalog wymiany co ", 2, 600, false), &SkIntKLVKonfig::CoIle);
     u.PowiazListe("CbPoziomLog", "Poziom logowania:", {"SEVERE", "WARNING", "INFO", "FINE", "FINEST"},
@@ -449,14 +467,18 @@ void TFrmMain::ZbudujZakladkeEksportu() {
     u.PowiazLiczbe(u.Liczba("CoIleSprawdzWykazy", "Co ile kroków sprawdzać zmiany wykazów: ", 1, 1000),
                    &SkIntKLVKonfig::CoIleSprawdzWykazy);
     u.PowiazPola(PolaEksportu);
+    // The page's address right below its box.
+    u.PowiazTekst(u.Tekst("EdStrona", ""), &SkIntKLVKonfig::Strona);
+    u.PowiazPola(PolaEksportuUkryte);
     u.PolaWKolumnach(u.PowiazPola(PolaOdbiorcow), 3);
     u.PowiazPola(PolaWymuszenia);
-    u.PowiazTekst(u.Tekst("EdStrona", ""), &SkIntKLVKonfig::Strona);
     u.PowiazListe("CBEDokladnoscCen", "Wysyłane ceny sprzedaży z dokładnością do:", {"2", "4"},
                   &SkIntKLVKonfig::EkspCeny2Miejsca, 0);
+    u.Dopisek(Kontrolka<TKLVComboBox>("CBEDokladnoscCen"), "miejsc po przecinku.");
     u.PowiazListe("CBERodzajCen", "Wysyłane ceny sprzedaży są cenami:", {"netto", "brutto"},
                   &SkIntKLVKonfig::EkspCenyNetto, 0);
-    u.PowiazListe("CBEPromocje", "Wysyłać dodatkowo dane trwających promocji:", {"nie", "tak"},
+    u.PowiazListe("CBEPromocje",
+                  "Wysyłać dodatkowo dane trwających promocji przy każdym eksporcie danych towaru:", {"nie", "tak"},
                   &SkIntKLVKonfig::EkspPromocjeZawsze, 1);
     // Shown as "send", stored as "block".
     u.PowiazPole(u.Pole("CBEWysylajCenyZak", "Wysyłaj ceny zakupu"), &SkIntKLVKonfig::EkspBlokujCenyZak, true);
@@ -611,7 +633,7 @@ AnsiString TFrmMain::BledyKonfiguracji() const {
                 Ansi("Nie wskazano katalogu programu 7-Zip. Wyłącz pakowanie lub popraw katalog programu 7-Zip.\n");
         else if (!JestProgram7z(folder))
             bledy += Ansi(
-                "We wskazanym katalogu programu 7-Zip nie ma pliku 7z.exe. Wyłącz pakowanie lub popraw "
+                "We wskazanym katalogu programu 7-Zip nie ma programu 7zz ani 7z. Wyłącz pakowanie lub popraw "
                 "katalog programu 7-Zip.\n");
     }
     if (zaznaczone("CbPdfNaFtp") && tekst("EdKatalogLokalnyPdf").empty())

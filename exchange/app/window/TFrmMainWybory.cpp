@@ -111,9 +111,10 @@ void TFrmMain::WybierzFolder(const char* Przycisk) {
 
 void TFrmMain::Sprawdz7Zip() {
     if (JestProgram7z(Kontrolka<TKLVEdit>("Ed7Zip")->Text())) return;
-    TxTools::MsgBox(Ansi("W wybranym katalogu nie ma programu 7z.exe.\nAby można było używać opcji pakowania "
-                         "plików należy wskazać poprawny katalog."),
-                    "UWAGA", Ostrzezenie);
+    TxTools::MsgBox(
+        Ansi("W wybranym katalogu nie ma programu 7-Zip (7zz ani 7z).\nAby można było używać opcji pakowania "
+             "plików należy wskazać poprawny katalog."),
+        "UWAGA", Ostrzezenie);
 }
 
 void TFrmMain::SprawdzLimit(const char* Pole) {

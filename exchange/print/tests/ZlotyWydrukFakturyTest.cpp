@@ -218,8 +218,9 @@ TEST_P(ZlotyWydrukFaktury, TheTemplateSetsTransferFormPrintsTheShopAndCustomerIn
         EXPECT_EQ(RunProgram({"qpdf", "--check", plik}).ExitCode, 0);
         // The form's text style sets every letter in a box of its own, so
         // the text reads back letter-spaced: compared without blanks, line
-        // by line. A box shows what fits in it: the bank's first seven
-        // letters, the amount and the dashes up to its twelfth box.
+        // by line. A box shows what fits in it: the amount and the dashes
+        // up to its twelfth box; the bank, in smaller letters that break
+        // into lines in its seven boxes, reads as a line of its own.
         std::vector<std::string> linie;
         std::istringstream tekst(RunProgram({"pdftotext", "-layout", plik, "-"}).Output);
         for (std::string l; std::getline(tekst, l);) {
@@ -230,7 +231,8 @@ TEST_P(ZlotyWydrukFaktury, TheTemplateSetsTransferFormPrintsTheShopAndCustomerIn
                              "SklepDemoSp.zo.o.",
                              "ul.Polna1,Wola",
                              p.Konto1,
-                             std::string(p.Odbiorca2) + "WPPLN1234,50-----",
+                             p.Odbiorca2,
+                             "WPPLN1234,50-----",
                              "203040506070809010111213",
                              "BankXJanKowalski",
                              "ul.Lipowa2,Radom",
@@ -279,7 +281,8 @@ TEST_P(ZlotyWydrukFaktury, TheTransferFormShowsTheLongestValuesWhole) {
                          bezSpacji(sklep1),
                          bezSpacji(sklep2),
                          "12102030405060708090101112",
-                         "BankPKOWPPLN999999999,99",
+                         "BankPKO",
+                         "WPPLN999999999,99",
                          "98203040506070809010111213",
                          bezSpacji(klient1),
                          bezSpacji(klient2),

@@ -14,6 +14,16 @@ constexpr int Spacing = 8;
 const char* const DefaultCaptions[] = {"&OK", "&Details", "No &details", "&Previous", "&Next"};
 enum TCaption { capOk, capDetails, capNoDetails, capPrevious, capNext };
 
+// With the details hidden the message box carries the reason too, under
+// the message: a print error's message is its code and a general text
+// ("[PRN/921] Błąd generatora wydruku"), and only the description says
+// what was wrong. Its first line is enough there; the details show it all.
+AnsiString MessageWithReason(const AnsiString& message, const AnsiString& description) {
+    const AnsiString reason = description.substr(0, description.find_first_of("\r\n"));
+    if (reason.empty() || reason == message) return message;
+    return message + "\r\n" + reason;
+}
+
 }  // namespace
 
 TFmBrlErrorDetails::TFmBrlErrorDetails(TComponent* owner) : TForm(owner) {
@@ -102,7 +112,7 @@ void TFmBrlErrorDetails::RefreshTopic() {
     TMSingleErrorFlags flags;
     if (FSource) FSource->ShowSingleError(FTopic, title, message, description, flags);
     SetCaption(title);
-    MessageBox->SetText(message);
+    MessageBox->SetText(FDetails ? message : MessageWithReason(message, description));
     DescriptionBox->SetText(description);
     ImageStop->SetVisible(flags.Icon == EMException::IconError);
     ImageExclamation->SetVisible(flags.Icon == EMException::IconWarning);

@@ -210,7 +210,9 @@ TEST(PrintJobs, AQueueThatRefusesRaises) {
         job.Printer.PrintGraphicToDriver(0, -1);
         ADD_FAILURE() << "a refused job was reported as printed";
     } catch (const EPrinter& e) {
-        EXPECT_NE(e.GetAnsiMessage().find("refused"), AnsiString::npos) << e.GetAnsiMessage();
+        const std::string text = AnsiToUtf8(e.GetAnsiMessage());
+        EXPECT_NE(text.find("Serwer wydruku nie przyjął wydruku dla drukarki Biuro"), std::string::npos) << text;
+        EXPECT_NE(text.find("not accepting jobs"), std::string::npos) << "the server's reason: " << text;
     }
     EXPECT_EQ(job.Printer.GraphicDoc->CopyIndex, -1);
     EXPECT_FALSE(Printer()->Printing());

@@ -146,17 +146,19 @@ TEST(PrintServer, AJobCarriesTheUsersOptionsAndThePagesMedia) {
     EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
 }
 
-// The server goes away while the document streams to it: the error names
-// the server and the queue, and the job that could not be finished is
-// cancelled once the server is back, so no empty job waits there. A short
-// document meets the broken stream when it ends; a long one while a page is
-// still being drawn, in whatever drawing call comes first.
+// The server goes away while the document streams to it, or after the
+// queue list was read and before the job: the error says in the program's
+// words that the server does not answer, naming it and the queue, and
+// nothing of the job waits on the server when it is back, though the
+// printer object is not told (the program may have ended meanwhile). A
+// short document meets the broken stream when it ends; a long one while a
+// page is still being drawn, in whatever drawing call comes first.
 TEST(PrintServer, AServerLostMidJobIsNamedAndLeavesNoJobBehind) {
     TCupsTestServer& server = TCupsTestServer::Shared();
     const struct {
         const char* Name;
-        int Pages, StopAt;
-    } cases[] = {{"at the end", 3, 1}, {"while drawing", 400, 40}};
+        int Pages, StopAt;  // 0: before the job
+    } cases[] = {{"before the job", 1, 0}, {"at the end", 3, 1}, {"while drawing", 400, 40}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         server.RemoveAllQueues();
@@ -167,19 +169,21 @@ TEST(PrintServer, AServerLostMidJobIsNamedAndLeavesNoJobBehind) {
         document.Printer.OnProgress = [&](TObject*, bool&, int page, int, bool) {
             if (page == c.StopAt) server.StopServer();
         };
+        if (c.StopAt == 0) server.StopServer();
         try {
             document.Printer.PrintGraphicToDriver(0, -1);
             ADD_FAILURE() << "a job the server never took was reported as printed";
         } catch (const EPrinter& e) {
             const std::string text = AnsiToUtf8(e.GetAnsiMessage());
+            EXPECT_NE(text.find("Serwer wydruku " + server.Socket() + " nie odpowiada"), std::string::npos) << text;
             EXPECT_NE(text.find("Biuro"), std::string::npos) << text;
-            EXPECT_NE(text.find(server.Socket()), std::string::npos) << text;
-            EXPECT_EQ(text.find("cairo"), std::string::npos) << text;
+            for (const char* foreign : {"cairo", "successful-ok", "No such file"})
+                EXPECT_EQ(text.find(foreign), std::string::npos) << text;
         }
         EXPECT_FALSE(Printer()->Printing());
         EXPECT_EQ(document.Printer.GraphicDoc->CopyIndex, -1);
-        server.StartServer();
-        EXPECT_EQ(ActiveJobs(), 0);
+        server.StartServer(false);
+        EXPECT_EQ(ActiveJobs(), 0) << "no empty job from the broken request";
     }
     // The queue prints again.
     TDocument document(1);

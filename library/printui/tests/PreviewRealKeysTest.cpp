@@ -184,3 +184,71 @@ TEST(PreviewRealKeys, TheFieldDialogTakesEveryCharacterTheKeyboardMakes) {
     EXPECT_TRUE(s["exit"].empty());
     EXPECT_EQ(s["field lines"], (std::vector<std::string>{"typed:" + xinput::CharacterTable()}));
 }
+
+// The error a refused field name raises, under real keys: its reason is in
+// the message, the focus on OK, and Enter closes it as Esc does.
+TEST(PreviewRealKeys, TheErrorWindowSaysWhyAndClosesOnEnterAndOnEscape) {
+    if (!testsupport::RealInputToolsInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed: the error window case did not run";
+    testsupport::TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    std::string all;
+    auto s = testsupport::RunScenarioDriver(
+        server.Display, std::string("timeout 60 '") + PREVIEW_KEYS_DRIVER + "' error-window",
+        std::string(TEST_BINARY_DIR) + "/tests/error-window", all, [](const std::string& line) {
+            for (const char* p : {"message:", "focus:", "closed:"})
+                if (line.rfind(p, 0) == 0) return true;
+            return false;
+        });
+    SCOPED_TRACE(all);
+    EXPECT_TRUE(s["exit"].empty());
+    const std::vector<std::string> expected{
+        "message:[PRN/921] B\u0142\u0105d generatora wydruku / Nazwa pola wydruku 'Pole_\u017C' zawiera "
+        "niedozwolone znaki",
+        "focus:OK",
+        "closed:yes",
+    };
+    for (const char* key : {"Return", "Escape"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(s[key], expected);
+    }
+}
+
+// The band editor's first cell editor under a window manager, at scale 1
+// and 2: it lies over the value column of the field's name; Esc after
+// typing in it leaves the cell, the name unchanged, and a second Esc
+// closes the window; bounds stored at scale 1 that the scale-2 screen cannot hold
+// are fitted for that run and stay stored as they were.
+TEST(PreviewRealKeys, TheBandEditorsFirstCellEditorLiesOverTheValueAndEscLeavesItFirst) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::WindowManagerInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed: the cell editor case did not run";
+    for (const char* scale : {"1", "2"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        testsupport::TXServer server;
+        ASSERT_TRUE(server.Running()) << "no X server could be started";
+        testsupport::TWindowManager manager(server.Display);
+        ASSERT_TRUE(manager.Managing()) << "openbox did not come up: " << manager.Why();
+        char folder[] = "/tmp/editor-cell-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string all;
+        auto s = testsupport::RunScenarioDriver(
+            server.Display,
+            std::string("QT_SCALE_FACTOR=") + scale + " timeout 120 '" + PREVIEW_KEYS_DRIVER + "' band-editor-cell '" +
+                folder + "'",
+            std::string(TEST_BINARY_DIR) + "/tests/editor-cell", all, [](const std::string& line) {
+                for (const char* p : {"cell:", "first esc:", "second esc:", "stored:"})
+                    if (line.rfind(p, 0) == 0) return true;
+                return false;
+            });
+        std::filesystem::remove_all(folder);
+        SCOPED_TRACE(all);
+        EXPECT_TRUE(s["exit"].empty());
+        const std::vector<std::string>& lines = s["cell"];
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "cell:value");
+        EXPECT_EQ(lines[1], "first esc:name Field1, window open") << "Esc leaves the typed cell first";
+        EXPECT_EQ(lines[2], "second esc:name Field1, window closed");
+        if (std::string(scale) == "2") EXPECT_EQ(lines[3], "stored:20,20 700x520") << "the stored bounds stay";
+        else EXPECT_NE(lines[3].find(" 700x520"), std::string::npos) << lines[3];
+    }
+}

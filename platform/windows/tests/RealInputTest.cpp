@@ -152,3 +152,26 @@ TEST(RealInput, AltWithACaptionsAcceleratorChoosesTheTabOrClicksTheButtonAndType
         << "Alt+D chose \"&Druga\", Alt+W clicked \"&Wiersze\", Alt+Q typed nothing";
     EXPECT_EQ(s["menu"], (Lines{"menu:Dr&uk", "menu:&Koniec"})) << "U and then Alt+K chose the menu's items";
 }
+
+// A password edit under real typing: stars on the screen, the typed text to
+// the program, and the clipboard keeps what it held before the copy and
+// cut keys were pressed in it.
+TEST(RealInput, APasswordEditShowsOnlyStarsAndGivesNothingToTheClipboard) {
+    if (!testsupport::RealInputToolsInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed: the password case did not run";
+    TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    std::string all;
+    auto s = testsupport::RunScenarioDriver(
+        server.Display, std::string("'") + XINPUT_DRIVER + "' password",
+        std::string(TEST_BINARY_DIR) + "/tests/xinput-password", all, [](const std::string& line) {
+            for (const char* p : {"text:", "shown:", "clipboard:", "plain:", "picture:"})
+                if (line.rfind(p, 0) == 0) return true;
+            return false;
+        });
+    SCOPED_TRACE(all);
+    EXPECT_TRUE(s["exit"].empty());
+    EXPECT_EQ(s["password"], (Lines{"text:Tajne#Haslo1", "shown:************", "clipboard:jawne", "plain:jawnejawne",
+                                    "picture:stars"}))
+        << "copy and cut out of the secret change nothing; its picture is the stars' one";
+}

@@ -140,7 +140,7 @@ TEST_F(OknoGlowne, ASaveWithFailedChecksShowsThemAllInOneBoxAndChangesNothing) {
     Okno->Kontrolka<TKLVEdit>("Ed7Zip")->SetText(Folder.Sciezka + "\\");
     EXPECT_FALSE(Okno->ZapiszKonfiguracje());
     ASSERT_EQ(Pytania.size(), 1u);
-    EXPECT_NE(AnsiToUtf8(Pytania[0].Tekst).find("nie ma pliku 7z.exe"), std::string::npos);
+    EXPECT_NE(AnsiToUtf8(Pytania[0].Tekst).find("nie ma programu 7zz ani 7z"), std::string::npos);
     std::ofstream(Folder.Plik("7zz")) << "";
     EXPECT_TRUE(Okno->ZapiszKonfiguracje());
     Okno->Kontrolka<TKLVEdit>("Ed7Zip")->SetText("");

@@ -134,6 +134,9 @@ TEST(OknoXvfb, TheFolderChooserOpensADoubleClickedFolderAndEscCancels) {
     EXPECT_EQ(kod, 0) << kroki;
     EXPECT_NE(kroki.find("folder beta\n"), std::string::npos) << "the double-clicked folder is open\n" << kroki;
     EXPECT_NE(kroki.find("result 2\n"), std::string::npos) << "Esc gives the result cancel\n" << kroki;
+    EXPECT_NE(kroki.find("enter 1 alfa\n"), std::string::npos)
+        << "Enter in the path field takes the typed folder as OK does\n"
+        << kroki;
 }
 
 // At scale 2 on a screen 1000 pixels high the window is taller than the
@@ -159,4 +162,33 @@ TEST(OknoXvfb, AtScaleTwoTheWindowFitsTheScreenAndScrollsToAButtonItCutOff) {
     for (const char* krok :
          {"miesci 1\n", "przewija 1\n", "ukryty 1\n", "kolko 1\n", "widoczny 1\n", "pasek 1\n", "klik 1\n"})
         EXPECT_NE(kroki.find(krok), std::string::npos) << krok << kroki;
+}
+
+// The X server dies under the running window: the program ends, and its
+// log says why in one SEVERE line written before the end.
+TEST(OknoXvfb, ADisplayThatDiesEndsTheProgramWithOneSevereLineInTheLog) {
+    if (!testsupport::RealInputToolsInstalled())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed: the real X server case did not run";
+    testsupport::TXServer serwer;
+    ASSERT_TRUE(serwer.Running()) << "no X server could be started";
+    TFolder folder;
+    const std::string polecenie = "env -u QT_QPA_PLATFORM DISPLAY=" + serwer.Display +
+                                  " QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 timeout 300 '" OKNO_XVFB_DRIVER
+                                  "' '" +
+                                  folder.Sciezka + "' ekran-ginie 2>&1";
+    FILE* program = popen(polecenie.c_str(), "r");
+    ASSERT_NE(program, nullptr);
+    std::string kroki;
+    char linia[4096];
+    while (kroki.find("gotowe ") == std::string::npos && std::fgets(linia, sizeof linia, program)) kroki += linia;
+    EXPECT_NE(kroki.find("gotowe 1\n"), std::string::npos) << kroki;
+    serwer.Stop();
+    while (std::fgets(linia, sizeof linia, program)) kroki += linia;
+    const int kod = pclose(program);
+    EXPECT_NE(kod, 0) << "the program ended as the toolkit ends it: with a failure\n" << kroki;
+    const std::string log = CzytajBajty(folder.Plik("Feldgate.log"));
+    const std::string wiersz = "|SEVERE |Utracono połączenie z ekranem " + serwer.Display + ": program kończy pracę";
+    size_t ile = 0;
+    for (size_t at = log.find(wiersz); at != std::string::npos; at = log.find(wiersz, at + 1)) ++ile;
+    EXPECT_EQ(ile, 1u) << log << "\n" << kroki;
 }

@@ -76,6 +76,44 @@ TEST_F(OknoGlowne, TheMemoKeepsItsLastThousandLinesAndOneNewWithAPaddedTimeColum
     EXPECT_TRUE(Okno->Komunikaty->Enabled()) << "more than one line offers the messages";
 }
 
+// A message longer than the memo is wide goes on over lines of their own
+// that start under the text: the time column holds the time alone, and
+// the lines read back as the message.
+TEST_F(OknoGlowne, ALongMessageGoesOnUnderItsTextNotUnderTheTime) {
+    Otworz({"BAZA=Test"});
+    Okno->Show();
+    Okno->PageControl->SetActivePage(Okno->TabKomunikaty);
+    Application->ProcessMessages();
+    Okno->Memo->Lines()->Clear();
+    std::string dlugi;
+    for (int i = 0; i < 40; ++i) dlugi += (i ? " " : "") + std::string("słowo") + std::to_string(i);
+    Okno->DodajKomunikat(Utf8ToAnsi(dlugi), 2, false);
+    const auto linie = Linie();
+    ASSERT_GT(linie.size(), 1u) << "the message is longer than one line";
+    const size_t kreska = linie[0].find("| ");
+    ASSERT_NE(kreska, std::string::npos);
+    EXPECT_EQ(linie[0][3], ':') << "the first line carries the time";
+    auto ekran = TDeviceContext::CreateScreenCompatible();
+    TCanvas miara(ekran.get());
+    miara.Font()->Assign(Okno->Font());
+    std::string razem;
+    for (size_t i = 0; i < linie.size(); ++i) {
+        SCOPED_TRACE(linie[i]);
+        const size_t k = linie[i].find("| ");
+        ASSERT_NE(k, std::string::npos);
+        if (i > 0) {
+            EXPECT_EQ(linie[i].substr(0, k).find_first_not_of(' '), std::string::npos) << "no time, only blanks";
+            EXPECT_EQ(miara.TextWidth(Utf8ToAnsi(linie[i].substr(0, k))),
+                      miara.TextWidth(Utf8ToAnsi(linie[0].substr(0, kreska))))
+                << "the text starts where the first line's does";
+        }
+        EXPECT_LE(miara.TextWidth(Utf8ToAnsi(linie[i])), Okno->Memo->ClientWidth()) << "no line wraps again";
+        razem += (i ? " " : "") + linie[i].substr(k + 2);
+    }
+    EXPECT_EQ(razem, dlugi);
+    EXPECT_NE(Log().find("|INFO   |" + dlugi + "\n"), std::string::npos) << "the log keeps it on one line";
+}
+
 // No caption of a box or a button is cut and no control covers another,
 // measured in the fonts the machine has, on every page: a long caption goes
 // over two lines or widens its button, and a list is as wide as its lines.
@@ -285,6 +323,9 @@ TEST_F(OknoGlowne, AFailedConnectionClosesWithoutTheQuestion) {
     int wyglad = 0;
     TKLVBazaDanych::Wyglad = [&](TComponent*, int) { ++wyglad; };
     const int zasoby = TDmKLVDBGraphEnvResources::GlobalResources();
+    // A window that closes at its start ends nothing else: the windows
+    // after it in the process still run their loops and menus.
+    const bool zakonczona = Application->Terminated();
     for (const auto& p : przypadki) {
         SCOPED_TRACE(p.baza);
         delete Okno;
@@ -300,6 +341,7 @@ TEST_F(OknoGlowne, AFailedConnectionClosesWithoutTheQuestion) {
         EXPECT_TRUE(zamknac);
         EXPECT_TRUE(Pytania.empty());
         EXPECT_EQ(AnsiToUtf8(Okno->Caption()).find("(Baza:"), std::string::npos);
+        EXPECT_EQ(Application->Terminated(), zakonczona);
     }
     EXPECT_NE(Log().find("SEVERE |Nieznany użytkownik bazy: nieznany"), std::string::npos) << Log();
     EXPECT_NE(Log().find("SEVERE |Nieznane połączenie \"Nieznana\""), std::string::npos);

@@ -34,7 +34,7 @@ TEST_F(OknoGlowne, AFolderChooserFillsItsFieldOnOkOnlyAndStartsWhereItsTableSays
 
     Okno->WybierzFolder("Sb7Zip");
     ASSERT_EQ(Pytania.size(), 1u) << "the packer check follows the 7-Zip chooser";
-    EXPECT_EQ(AnsiToUtf8(Pytania[0].Tekst).rfind("W wybranym katalogu nie ma programu 7z.exe.\n", 0), 0u);
+    EXPECT_EQ(AnsiToUtf8(Pytania[0].Tekst).rfind("W wybranym katalogu nie ma programu 7-Zip (7zz ani 7z).\n", 0), 0u);
     EXPECT_EQ(Pytania[0].Flagi, 48);
     Okno->Kontrolka<TKLVEdit>("Ed7Zip")->SetText("   ");
     Okno->Kontrolka<TKLVEdit>("Ed7Zip")->OnExit(nullptr);

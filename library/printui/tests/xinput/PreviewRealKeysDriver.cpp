@@ -11,6 +11,11 @@
 // dialog's lines ("typed:TEXT").
 // With "text-preview" it shows a text-mode printout and scrolls it with
 // the arrows ("text:", "row:", "focus:").
+// With "band-editor-cell FOLDER" it works the band editor's first cell
+// editor with real keys (see BandEditorCell).
+// With "error-window" it shows the error a refused field name raises and
+// closes it once with Enter and once with Esc ("message:", "focus:",
+// "closed:").
 // With "window-manager FOLDER" it runs the preview under the window manager
 // the test started instead, its registry in the folder:
 //
@@ -24,9 +29,14 @@
 #include <string>
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include "library/controls/TMTextGrid.h"
+#include "library/controls/errors/TFmBrlErrorDetails.h"
+#include "library/controls/errors/TMExceptionDialog.h"
+#include "library/print/EMPrintError.h"
 #include "library/print/TMPrintBand.h"
 #include "library/print/TMPrintDocument.h"
 #include "library/print/TMPrinter.h"
@@ -36,6 +46,7 @@
 #include "library/printui/TMPrintPreview.h"
 #include "library/printui/TMPrintTextPreview.h"
 #include "platform/Registry.h"
+#include "platform/windows/InplaceEdit.h"
 #include "platform/windows/StatusPanels.h"
 #include "platform/windows/StdCtrls.h"
 #include "platform/windows/tests/xinput/XInputSupport.h"
@@ -265,6 +276,105 @@ int TextPreview() {
     return 0;
 }
 
+// The band editor's property grid under real keys, at the scale the test
+// gives: which column the first cell editor lies over, Esc after typing in
+// the cell leaving the cell and the next closing the window, and the
+// bounds stored afterwards ("cell:", "first esc:", "second esc:",
+// "stored:").
+int BandEditorCell(const std::string& folder) {
+    TRegistry::SetStoreRoot(folder);
+    {
+        TRegistry registry(HKEY_CURRENT_USER);
+        if (registry.OpenKey(TFmMPrintBandEditor::RegistryKey, true)) {
+            const std::pair<const char*, int> bounds[] = {{"Left", 20}, {"Top", 20}, {"Width", 700}, {"Height", 520}};
+            for (const auto& [name, value] : bounds) registry.WriteInteger(name, value);
+        }
+    }
+    auto band = TextBand();
+    auto editor = std::make_unique<TFmMPrintBandEditor>(nullptr, band.get(), nullptr, nullptr, nullptr, false);
+    editor->ReadSettings();
+    editor->Show();
+    xinput::WaitUntilExposed(editor.get());
+    TMTextGrid* grid = editor->GrProperties;
+    WaitFor([&] { return grid->EditorMode() && grid->InplaceEditor() && grid->InplaceEditor()->Visible(); });
+    TInplaceEdit* cell = grid->InplaceEditor();
+    auto column = [&] {
+        if (!cell || !grid->EditorMode() || !cell->Visible()) return std::string("none");
+        const TRect value = grid->CellRect(1, grid->Row());
+        const int middle = cell->Left() + cell->Width() / 2;
+        if (middle >= value.Left && middle < value.Right) return std::string("value");
+        const TRect name = grid->CellRect(0, grid->Row());
+        return middle >= name.Left && middle < name.Right ? std::string("property") : std::string("elsewhere");
+    };
+    std::printf("scenario cell\ncell:%s\n", column().c_str());
+    std::fflush(stdout);
+    TMPrintField* field = band->Fields()->GetFields(0);
+    if (cell) {
+        // The screen's pixels are the scale's times the window's.
+        QWidget* w = cell->Widget();
+        const QPoint centre = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2)) * w->devicePixelRatioF();
+        XDo("mousemove " + std::to_string(centre.x()) + " " + std::to_string(centre.y()) + " click 1");
+        WaitFor([&] { return editor->ActiveControl() == cell; });
+        XDo("key ctrl+a type X");
+        WaitFor([&] { return cell->Text() == "X"; });
+    }
+    auto state = [&](const char* what) {
+        std::printf("%s:name %s, window %s\n", what, field->Name().c_str(), editor->Visible() ? "open" : "closed");
+        std::fflush(stdout);
+    };
+    XDo("key Escape");
+    WaitFor([&] { return !cell || cell->Text() != "X" || !editor->Visible(); });
+    state("first esc");
+    XDo("key Escape");
+    WaitFor([&] { return !editor->Visible(); });
+    state("second esc");
+    editor->WriteSettings();
+    TRegistry registry(HKEY_CURRENT_USER);
+    if (registry.OpenKeyReadOnly(TFmMPrintBandEditor::RegistryKey))
+        std::printf("stored:%d,%d %dx%d\n", registry.ReadInteger("Left"), registry.ReadInteger("Top"),
+                    registry.ReadInteger("Width"), registry.ReadInteger("Height"));
+    std::fflush(stdout);
+    editor.reset();
+    return 0;
+}
+
+// The error window of a refused field name: what it says, where the focus
+// is once it is up, and that Enter and Esc each close it.
+int ErrorWindowKeys() {
+    for (const char* key : {"Return", "Escape"}) {
+        EMPrintError error(921, "Pole_\xBF");
+        TMExceptionDialog dialog(nullptr);
+        QTimer timer;
+        timer.setInterval(20);
+        TFmBrlErrorDetails* shown = nullptr;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* window = dynamic_cast<TFmBrlErrorDetails*>(Screen->ActiveForm());
+            QWidget* w = window ? window->Widget() : nullptr;
+            if (!w || !w->windowHandle() || !w->windowHandle()->isExposed() || !w->isActiveWindow()) return;
+            timer.stop();
+            shown = window;
+            TWinControl* focused = window->ActiveControl();
+            // The lines of the message on one line of the report.
+            std::string message = Utf16ToUtf8(AnsiToUnicode(window->MessageBox->Text()));
+            for (size_t at; (at = message.find_first_of("\r\n")) != std::string::npos;)
+                message.replace(at, message.find_first_not_of("\r\n", at) - at, " / ");
+            std::printf("scenario %s\nmessage:%s\nfocus:%s\n", key, message.c_str(),
+                        focused == window->OkButton     ? "OK"
+                        : focused == window->MessageBox ? "message"
+                                                        : "other");
+            std::fflush(stdout);
+            XDo(std::string("key ") + key);
+        });
+        timer.start();
+        // A window the key did not close stays until the test's bound ends
+        // the program.
+        dialog.ShowException(&error);
+        std::printf("closed:%s\n", shown ? "yes" : "never shown");
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,6 +383,8 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "band-editor") return BandEditorWindowManager(argv[2]);
     if (argc > 1 && std::string(argv[1]) == "field-lines") return FieldLinesTyping();
     if (argc > 1 && std::string(argv[1]) == "text-preview") return TextPreview();
+    if (argc > 1 && std::string(argv[1]) == "error-window") return ErrorWindowKeys();
+    if (argc > 2 && std::string(argv[1]) == "band-editor-cell") return BandEditorCell(argv[2]);
     auto band = TextBand();
     TMPrinter printer(nullptr);
     // Three pages, the second with two sub-pages: four cells side by side

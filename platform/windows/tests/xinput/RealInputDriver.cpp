@@ -18,6 +18,9 @@
 
 #include <unistd.h>
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -199,6 +202,61 @@ int Accelerators() {
     return 0;
 }
 
+// A password edit shows a star for each character typed and lets nothing
+// be copied or cut out of it; the program still reads what was typed.
+int Password() {
+    auto* form = new TForm(nullptr);
+    form->SetBounds(100, 100, 420, 200);
+    auto make = [form](int top) {
+        auto* e = new TEdit(form);
+        e->SetBounds(20, top, 300, 24);
+        e->SetParent(form);
+        return e;
+    };
+    TEdit* secret = make(20);
+    secret->SetPasswordChar('*');
+    TEdit* stars = make(60);  // the picture the secret must make
+    TEdit* plain = make(100);
+    plain->SetText("jawne");
+    form->Show();
+    xinput::WaitUntilExposed(form);
+    XDo("mousemove " + Centre(secret));
+    secret->SetFocus();
+    xinput::WaitFor([&] { return form->Widget()->windowHandle()->isActive() && secret->Focused(); });
+    XDo("type --delay 8 'Tajne#Haslo1'");
+    xinput::WaitFor([&] { return secret->Text().size() >= 12; });
+    // The plain text goes to the clipboard first: a copy out of the secret
+    // that worked would replace it.
+    plain->SetFocus();
+    xinput::WaitFor([&] { return plain->Focused(); });
+    XDo("key ctrl+a ctrl+c");
+    xinput::WaitFor([] { return QApplication::clipboard()->text() == "jawne"; });
+    secret->SetFocus();
+    xinput::WaitFor([&] { return secret->Focused(); });
+    XDo("key ctrl+a ctrl+c ctrl+x");
+    Drain();
+    plain->SetFocus();
+    xinput::WaitFor([&] { return plain->Focused(); });
+    XDo("key End ctrl+v");
+    xinput::WaitFor([&] { return plain->Text().size() > 5; });
+    stars->SetText(AnsiString(secret->Text().size(), '*'));
+    // The same style sheet as the secret's, so that only the text can differ.
+    auto* secretWidget = dynamic_cast<QLineEdit*>(secret->Widget());
+    stars->Widget()->setStyleSheet(secretWidget->styleSheet());
+    Drain();
+    auto picture = [](TEdit* e) {
+        const QPixmap p = e->Widget()->grab();
+        return p.toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    std::printf("scenario password\ntext:%s\nshown:%s\nclipboard:%s\nplain:%s\npicture:%s\n",
+                std::string(secret->Text()).c_str(), secretWidget->displayText().toStdString().c_str(),
+                QApplication::clipboard()->text().toStdString().c_str(), std::string(plain->Text()).c_str(),
+                picture(secret) == picture(stars) ? "stars" : "other");
+    std::fflush(stdout);
+    delete form;
+    return 0;
+}
+
 std::string WindowId(TForm* form) { return std::to_string(form->Widget()->winId()); }
 
 std::string Size(TControl* c) { return std::to_string(c->Width()) + "x" + std::to_string(c->Height()); }
@@ -297,6 +355,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "typing") return Typing();
     if (argc > 1 && std::string(argv[1]) == "window-manager") return WindowManager();
     if (argc > 1 && std::string(argv[1]) == "accelerators") return Accelerators();
+    if (argc > 1 && std::string(argv[1]) == "password") return Password();
     auto* form = new TForm(nullptr);
     form->SetBounds(100, 100, 400, 300);
     auto* a = new TProbe(form, "a");

@@ -221,6 +221,32 @@ int WyborFolderu(const std::string& Folder) {
     Czekaj([okno] { return okno->ModalResult() != mrNone; });
     std::printf("result %d\n", okno->ModalResult());
     delete okno;
+
+    // A path typed into the field and Enter: OK, the list on that folder.
+    okno = new TFrmDirBox(nullptr);
+    okno->EdtDir->SetText(Utf8ToAnsi(Folder));
+    okno->Show();
+    Czekaj([okno] { return okno->Widget()->windowHandle() && okno->Widget()->windowHandle()->isExposed(); });
+    okno->EdtDir->SetFocus();
+    Czekaj([okno] { return okno->EdtDir->Focused(); });
+    okno->EdtDir->SetText(Utf8ToAnsi(Folder + "/alfa"));
+    xinput::XDo("key Return");
+    Czekaj([okno] { return okno->ModalResult() != mrNone; });
+    const AnsiString wpisany = okno->DirListBox->Directory();
+    std::printf("enter %d %s\n", okno->ModalResult(), wpisany.substr(wpisany.rfind('/') + 1).c_str());
+    delete okno;
+    return 0;
+}
+
+// The window shown and running its loop until the test ends the X server
+// under it: the toolkit then ends the program ("gotowe 1" once shown).
+int EkranGinie() {
+    auto* okno = new TFrmMain(nullptr, {"BAZA=Test"});
+    okno->Show();
+    Raport("gotowe",
+           Czekaj([okno] { return okno->Widget()->windowHandle() && okno->Widget()->windowHandle()->isExposed(); }));
+    Application->Run();
+    delete okno;
     return 0;
 }
 
@@ -238,6 +264,7 @@ int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[2]) == "bez-tray") return BezTray(baza);
     if (argc > 2 && std::string(argv[2]) == "folder") return WyborFolderu(folder);
     if (argc > 2 && std::string(argv[2]) == "skala") return Skala(baza);
+    if (argc > 2 && std::string(argv[2]) == "ekran-ginie") return EkranGinie();
 
     auto* okno = new TFrmMain(nullptr, {"BAZA=Test"});
     for (const char* pole : {"EdImportDir", "EdStany"}) okno->Kontrolka<TKLVEdit>(pole)->SetText("/srv/wymiana");
