@@ -12,44 +12,23 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/app/OchronaHasla.h"
 #include "exchange/app/SkIntKLVKonfig.h"
+#include "exchange/app/session/tests/UslugaTestSupport.h"
 #include "exchange/app/tests/AppTestSupport.h"
 #include "outside/business/TDmKLVKonfigEmail.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/TKLVBiblioteki.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
-extern char** environ;
-
 namespace {
 
-std::string Program(const std::string& Nazwa) { return std::string(FELDGATE_BUILD_DIR) + "/bin/" + Nazwa; }
-
-// Runs the program with AWejscie on its standard input; its exit status.
+// The programs' messages on standard error are no part of what these tests read.
 int Uruchom(std::vector<std::string> a, const std::string& AWejscie = "") {
-    int rura[2];
-    if (pipe2(rura, O_CLOEXEC) != 0) return -1;
-    posix_spawn_file_actions_t akcje;
-    posix_spawn_file_actions_init(&akcje);
-    posix_spawn_file_actions_adddup2(&akcje, rura[0], 0);
-    posix_spawn_file_actions_addopen(&akcje, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&akcje, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (auto& s : a) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int blad = posix_spawn(&pid, argv[0], &akcje, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&akcje);
-    close(rura[0]);
-    if (!AWejscie.empty() && write(rura[1], AWejscie.data(), AWejscie.size()) < 0) ADD_FAILURE() << "stdin";
-    close(rura[1]);
-    if (blad != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return UruchomZWejsciem(std::move(a), AWejscie, true);
 }
 
 class DemoKonfigPoczty : public ::testing::Test {
@@ -63,7 +42,7 @@ protected:
         setenv("BRASSEL_REGISTRY_ROOT", F.Plik("rejestr").c_str(), 1);
         std::filesystem::create_directories(F.Plik("stan"));
         setenv("STATE_DIRECTORY", F.Plik("stan").c_str(), 1);
-        ASSERT_EQ(Uruchom({Program("klvretail-demo"), "sqlite", F.Plik("retail.sqlite"), "--towary", "20",
+        ASSERT_EQ(Uruchom({ProgramBudowy("klvretail-demo"), "sqlite", F.Plik("retail.sqlite"), "--towary", "20",
                            "--kontrahenci", "5", "--zamowienia", "1"}),
                   0);
     }
@@ -80,7 +59,7 @@ protected:
 
 TEST_F(DemoKonfigPoczty, TheAccountIsStoredProtectedAndReadsBackAsTyped) {
     const std::string haslo = "Tajne; hasło z \"cudzysłowem\"";
-    ASSERT_EQ(Uruchom({Program("feldgate-demo-konfig"), "Demo", F.Plik("wymiana"), "60", "70", "--poczta-serwer",
+    ASSERT_EQ(Uruchom({ProgramBudowy("feldgate-demo-konfig"), "Demo", F.Plik("wymiana"), "60", "70", "--poczta-serwer",
                        "smtp.example.test", "--poczta-port", "465", "--poczta-tls", "tls", "--poczta-uzytkownik",
                        "sklep", "--poczta-nadawca", "sklep@example.test", "--poczta-ca", "/etc/ssl/certs/ca.pem",
                        "--poczta-haslo-stdin"},
@@ -119,7 +98,7 @@ TEST_F(DemoKonfigPoczty, AWrongMailOptionIsRefusedAndStoresNothing) {
                                                    {"--poczta-port", "0"},
                                                    {"--poczta-haslo", "jawne"},
                                                    {"--poczta-serwer"}}) {
-        std::vector<std::string> a = {Program("feldgate-demo-konfig"), "Demo", F.Plik("wymiana")};
+        std::vector<std::string> a = {ProgramBudowy("feldgate-demo-konfig"), "Demo", F.Plik("wymiana")};
         a.insert(a.end(), bledne.begin(), bledne.end());
         EXPECT_EQ(Uruchom(a), 2) << bledne[0];
     }

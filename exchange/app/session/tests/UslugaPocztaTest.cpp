@@ -19,39 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "exchange/app/session/tests/UslugaTestSupport.h"
 #include "exchange/app/tests/AppTestSupport.h"
 #include "outside/business/tests/SmtpTestServer.h"
-
-extern char** environ;
 
 namespace {
 
 using Zegar = std::chrono::steady_clock;
-
-std::string Program(const std::string& Nazwa) { return std::string(FELDGATE_BUILD_DIR) + "/bin/" + Nazwa; }
-
-// Runs a program to its end, AWejscie on its standard input; its status.
-int Wykonaj(std::vector<std::string> a, const std::string& AWejscie = "") {
-    int rura[2];
-    if (pipe2(rura, O_CLOEXEC) != 0) return -1;
-    posix_spawn_file_actions_t akcje;
-    posix_spawn_file_actions_init(&akcje);
-    posix_spawn_file_actions_adddup2(&akcje, rura[0], 0);
-    posix_spawn_file_actions_addopen(&akcje, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (auto& s : a) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int blad = posix_spawn(&pid, argv[0], &akcje, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&akcje);
-    close(rura[0]);
-    if (!AWejscie.empty() && write(rura[1], AWejscie.data(), AWejscie.size()) < 0) ADD_FAILURE() << "stdin";
-    close(rura[1]);
-    if (blad != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class UslugaPoczta : public ::testing::Test {
 protected:
@@ -61,12 +35,12 @@ protected:
                     "[Polaczenia]\nDomyslne=Demo\n\n[Demo]\nSilnik=sqlite\nPlik=" + F.Plik("retail.sqlite") + "\n");
         chmod(polaczenia.c_str(), 0600);
         std::filesystem::create_directories(F.Plik("stan-programu"));
-        ASSERT_EQ(Wykonaj({Program("klvretail-demo"), "sqlite", F.Plik("retail.sqlite"), "--towary", "20",
-                           "--kontrahenci", "5", "--zamowienia", "0"}),
+        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-demo"), "sqlite", F.Plik("retail.sqlite"), "--towary",
+                                    "20", "--kontrahenci", "5", "--zamowienia", "0"}),
                   0);
-        ASSERT_EQ(Wykonaj({Program("feldgate-demo-wzory")}), 0);
+        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("feldgate-demo-wzory")}), 0);
         UstawPoczte(Milczacy.Port);
-        ASSERT_EQ(Wykonaj({Program("feldgate-demo-zamowienia"), "Demo"}), 0);
+        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("feldgate-demo-zamowienia"), "Demo"}), 0);
     }
     void TearDown() override {
         if (Pid > 0) {
@@ -76,10 +50,11 @@ protected:
     }
     // The demo's configuration with the mail account on that port.
     void UstawPoczte(int APort) {
-        ASSERT_EQ(Wykonaj({Program("feldgate-demo-konfig"), "Demo", F.Plik("wymiana"), "60", "70", "--poczta-serwer",
-                           "127.0.0.1", "--poczta-port", std::to_string(APort), "--poczta-uzytkownik", "sklep",
-                           "--poczta-nadawca", "sklep@example.test", "--poczta-ca", Smtp.Cert, "--poczta-haslo-stdin"},
-                          std::string(smtptest::Haslo) + "\n"),
+        ASSERT_EQ(UruchomZWejsciem(
+                      {ProgramBudowy("feldgate-demo-konfig"), "Demo", F.Plik("wymiana"), "60", "70", "--poczta-serwer",
+                       "127.0.0.1", "--poczta-port", std::to_string(APort), "--poczta-uzytkownik", "sklep",
+                       "--poczta-nadawca", "sklep@example.test", "--poczta-ca", Smtp.Cert, "--poczta-haslo-stdin"},
+                      std::string(smtptest::Haslo) + "\n"),
                   0);
     }
     void Start() {
@@ -144,9 +119,9 @@ TEST_F(UslugaPoczta, ASigtermDuringAStalledSendEndsTheServiceAndTheNextRunSendsE
     // The demo's cycle: the orders come in, the retail network carries them
     // to the shop and brings back their realisations.
     Wymiana();
-    ASSERT_EQ(Wykonaj({Program("klvretail-replikacja"), "Demo", "1"}), 0);
+    ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-replikacja"), "Demo", "1"}), 0);
     Wymiana();
-    ASSERT_EQ(Wykonaj({Program("klvretail-replikacja"), "Demo", "1"}), 0);
+    ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-replikacja"), "Demo", "1"}), 0);
 
     // The run that confirms them as realised mails to the silent server;
     // stopped while it waits for the greeting.

@@ -1,10 +1,49 @@
 #pragma once
 // What the tests that run the real program share.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 // The folder of the program under test, where a build tree's program writes
 // its logs.
 inline std::string FolderProgramuTestu() {
     const std::string p = FELDGATE_PROGRAM;
     return p.substr(0, p.rfind('/'));
+}
+
+// A program of the build, by its name.
+inline std::string ProgramBudowy(const std::string& Nazwa) { return std::string(FELDGATE_BUILD_DIR) + "/bin/" + Nazwa; }
+
+// Runs a program (its path first) to its end with AWejscie on its standard
+// input and its standard output, and with ABezBledow its standard error too,
+// thrown away; its exit status, -1 when it did not end by itself.
+inline int UruchomZWejsciem(std::vector<std::string> AArgumenty, const std::string& AWejscie = "",
+                            bool ABezBledow = false) {
+    int rura[2];
+    if (pipe2(rura, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t akcje;
+    posix_spawn_file_actions_init(&akcje);
+    posix_spawn_file_actions_adddup2(&akcje, rura[0], 0);
+    posix_spawn_file_actions_addopen(&akcje, 1, "/dev/null", O_WRONLY, 0);
+    if (ABezBledow) posix_spawn_file_actions_addopen(&akcje, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (auto& s : AArgumenty) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int blad = posix_spawn(&pid, argv[0], &akcje, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&akcje);
+    close(rura[0]);
+    if (!AWejscie.empty() && write(rura[1], AWejscie.data(), AWejscie.size()) < 0) ADD_FAILURE() << "stdin";
+    close(rura[1]);
+    if (blad != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
