@@ -44,6 +44,14 @@ double SzczytPamieci() {
     return 0;
 }
 void ZerujSzczytPamieci() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Resident memory now, in MiB: what a peak after a reset starts from.
+double PamiecTeraz() {
+    std::ifstream Status("/proc/self/status");
+    std::string Linia;
+    while (std::getline(Status, Linia))
+        if (Linia.rfind("VmRSS:", 0) == 0) return std::stod(Linia.substr(6)) / 1024.0;
+    return 0;
+}
 
 using eksportbench::TWstawianie;
 
@@ -76,6 +84,7 @@ void BazaZRekordami(const std::string& Engine, int N) {
 // timed with its peak memory; the state file's size at the end.
 void ZmierzDwaPrzebiegi(benchmark::State& State, TSesjaEksportu& Sesja) {
     ZerujSzczytPamieci();
+    State.counters["przed_MiB"] = PamiecTeraz();
     double Start = Teraz();
     SklIntEksporter& Pierwszy = Sesja.NowyEksporter();
     if (!Pierwszy.WykonajEksport()) State.SkipWithError("the first run wrote nothing");
@@ -163,6 +172,10 @@ void PrzebiegiEksportuTowarow(benchmark::State& State, const std::string& Engine
         SklIntEksporter& Drugi = *Sesja.Eksporter;
         State.counters["towary_wyslane"] = Drugi.WyslaneTowary.GetCount();
     }
+    // KLV_BENCH_ZOSTAW_PLIKI names a folder the run's files are copied to,
+    // so that the list files of two builds can be compared byte for byte.
+    if (const char* Zostaw = getenv("KLV_BENCH_ZOSTAW_PLIKI"))
+        (void)!system(("cp -a '" + Katalog + "' '" + Zostaw + "/'").c_str());
     (void)!system(("rm -rf '" + Katalog + "'").c_str());
 }
 

@@ -102,15 +102,13 @@ void UstawKonfiguracjeListy(SkIntKLVKonfig& konfig, const std::string& katalog) 
 // Two stock places for every goods item.
 void DodajStany(int towarow, StanyWMagazynie& stany) {
     for (int id = 1; id <= towarow; ++id) {
-        auto miejsca = std::make_unique<TIndeksWlasny<StanTowaru>>();
         for (int miejsce : {1, 2}) {
-            auto s = std::make_unique<StanTowaru>();
-            s->StanMag = id % 100 + miejsce;
-            s->StanMin = 1;
-            s->StanMax = 200;
-            miejsca->Dodaj(miejsce, std::move(s));
+            StanTowaru s;
+            s.StanMag = id % 100 + miejsce;
+            s.StanMin = 1;
+            s.StanMax = 200;
+            stany.Dodaj(id, miejsce, s);
         }
-        stany.Dodaj(id, std::move(miejsca));
     }
 }
 
