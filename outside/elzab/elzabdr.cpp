@@ -25,59 +25,15 @@
 #include <vector>
 
 #include "library/foundation/TMSerialPort.h"
+#include "outside/elzab/ElzabAnswer.h"
 
 namespace {
 
 constexpr std::size_t ErrorTextLimit = 300;
-constexpr std::size_t AnswerLimit = 4096;
 // Long enough for a printer that prints a report before it answers.
 constexpr uint32_t AnswerWaitMs = 5000;
 
-std::string Escape(const std::string& text) {
-    std::string out = "'";
-    for (unsigned char c : text) {
-        if (c <= ' ' || c >= 0x7F || c == '\\') {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-std::string Unescape(const std::string& field) {
-    std::string out;
-    for (std::size_t i = field.empty() || field[0] != '\'' ? 0 : 1; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] == 'x') {
-            out += static_cast<char>(std::strtol(field.substr(i + 2, 2).c_str(), nullptr, 16));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> SplitFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (start < line.size()) {
-        const std::size_t end = line.find(' ', start);
-        fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return fields;
-}
-
-struct TAnswer {
-    int Code = ELZAB_ERR_LINK;
-    std::vector<std::string> Fields;
-    int Integer(std::size_t i) const { return i < Fields.size() ? std::atoi(Fields[i].c_str()) : 0; }
-    std::string Text(std::size_t i) const { return i < Fields.size() ? Unescape(Fields[i]) : std::string(); }
-};
+using TAnswer = TElzabAnswer;
 
 class TPrinterLink {
 public:
@@ -117,7 +73,7 @@ public:
 
     // The request's answer; a refusal's text is kept for pErrMessage.
     TAnswer Call(const std::string& request) {
-        TAnswer answer;
+        TAnswer answer{ELZAB_ERR_LINK, {}};
         if (!FLine) {
             answer.Code = ELZAB_ERR_NOT_OPEN;
             return answer;
@@ -126,25 +82,10 @@ public:
             const std::string line = request + "\n";
             FLine->Transmit(line.data(), static_cast<uint32_t>(line.size()), true);
             if (FLine->BytesWritten != line.size()) return answer;
-            std::string reply;
-            std::size_t skipped = 0;
-            for (;;) {
-                const uint8_t byte = FLine->Get();
-                if (FLine->BytesRead != 1 || reply.size() > AnswerLimit) return answer;
-                if (byte == '\n') break;
-                // What the printer said before the answer began (an
-                // acknowledgement of a printout that nobody waited for,
-                // arriving after the purge) is not part of it.
-                if (reply.empty() && byte != '=') {
-                    if (++skipped > AnswerLimit) return answer;
-                    continue;
-                }
-                reply += static_cast<char>(byte);
-            }
-            std::vector<std::string> fields = SplitFields(reply);
-            if (fields.size() < 2 || fields[0] != "=") return answer;
-            answer.Code = std::atoi(fields[1].c_str());
-            answer.Fields.assign(fields.begin() + 2, fields.end());
+            answer = ReadElzabAnswer([&](uint8_t& byte) {
+                byte = FLine->Get();
+                return FLine->BytesRead == 1;
+            });
         } catch (...) {
             answer.Code = ELZAB_ERR_LINK;
             return answer;
@@ -252,8 +193,8 @@ int ELZAB_CALL ReceiptNumber(int* number) {
 int ELZAB_CALL pReceiptItem(int sale, const char* name, int vatIndex, int discountFlag, int quantity, int decimals,
                             const char* unit, int price, int*) {
     if (!name || !unit) return ELZAB_ERR_ARGUMENT;
-    return Simple("pReceiptItem" + Ints({sale}) + " " + Escape(name) +
-                  Ints({vatIndex, discountFlag, quantity, decimals}) + " " + Escape(unit) + Ints({price}));
+    return Simple("pReceiptItem" + Ints({sale}) + " " + ElzabEscape(name) +
+                  Ints({vatIndex, discountFlag, quantity, decimals}) + " " + ElzabEscape(unit) + Ints({price}));
 }
 
 int ELZAB_CALL PackageItem(int kind, int number, int quantity, int price) {
@@ -262,17 +203,17 @@ int ELZAB_CALL PackageItem(int kind, int number, int quantity, int price) {
 
 int ELZAB_CALL pFillPayment(int index, const char* name, int amount, int reserved) {
     if (!name) return ELZAB_ERR_ARGUMENT;
-    return Simple("pFillPayment" + Ints({index}) + " " + Escape(name) + Ints({amount, reserved}));
+    return Simple("pFillPayment" + Ints({index}) + " " + ElzabEscape(name) + Ints({amount, reserved}));
 }
 
 int ELZAB_CALL pFillLines(int kind, const char* text, int*) {
     if (!text) return ELZAB_ERR_ARGUMENT;
-    return Simple("pFillLines" + Ints({kind}) + " " + Escape(text));
+    return Simple("pFillLines" + Ints({kind}) + " " + ElzabEscape(text));
 }
 
 int ELZAB_CALL pReceiptPurchaserNIP(const char* nip) {
     if (!nip) return ELZAB_ERR_ARGUMENT;
-    return Simple("pReceiptPurchaserNIP " + Escape(nip));
+    return Simple("pReceiptPurchaserNIP " + ElzabEscape(nip));
 }
 
 #ifndef ELZAB_WITHOUT_DISCOUNT
@@ -294,7 +235,7 @@ int ELZAB_CALL ReadVAT(int* count, int* rate1, int* rate2, int* rate3, int* rate
 
 int ELZAB_CALL pReadSelTotal(const char* letter, char* buffer) {
     if (!letter || !buffer) return ELZAB_ERR_ARGUMENT;
-    const TAnswer answer = Link().Call("pReadSelTotal " + Escape(letter));
+    const TAnswer answer = Link().Call("pReadSelTotal " + ElzabEscape(letter));
     if (answer.Code == 0) CopyOut(buffer, answer.Text(0));
     return answer.Code;
 }
