@@ -122,8 +122,10 @@ class DF_FP600_SES : public TObject {
     bool SciagnijStawki(int* states, short* rates);
 
     // --- Link layer
-    void SendFrame(const char* bytes, int count);
-    unsigned char ReadByte();
+    // Every byte to and from the printer passes these two; a derived
+    // session may stand in for the line.
+    virtual void SendFrame(const char* bytes, int count);
+    virtual unsigned char ReadByte();
     bool WaitForCTS(int centiseconds);
     bool WaitForInput(int centiseconds);
     bool WaitAck();

@@ -32,16 +32,6 @@ const char* const CRLF = "\r\n";
 // Kinds of goods the configuration selects by (RodzajWysylanychT).
 enum TRodzajWysylanych { rwKategorie = 1, rwAsortymenty = 2, rwGrupa = 3, rwZnacznikSI = 4 };
 
-// A shop number already present keeps its first stock.
-void DodajStan(StanyWMagazynie& Stany, int TowId, int NrSklepu, const StanTowaru& Stan) {
-    TIndeksWlasny<StanTowaru>* sklepy = Stany.Znajdz(TowId);
-    if (!sklepy) {
-        Stany.Dodaj(TowId, std::make_unique<TIndeksWlasny<StanTowaru>>());
-        sklepy = Stany.Znajdz(TowId);
-    }
-    sklepy->Dodaj(NrSklepu, std::make_unique<StanTowaru>(Stan));
-}
-
 // The ids joined by ", "; an empty set names the id -1, which no goods has,
 // so the list never becomes an empty "in ( )".
 AnsiString Idsy(const TBrlSetOfIntegers& Zbior) {
@@ -128,6 +118,9 @@ void SklIntEksporter::EksportujTowary() {
         }
         lista->WczytajZBazy();
         for (const int id : IdsyRosnaco(*lista)) wysylane.Add(id);
+        // The list's rows have given their ids: the list need not stay
+        // beside the stocks and the lists being written.
+        lista.reset();
 
         if (Zatrzymano()) throw TZatrzymanieEksportu();
         if (FDefinicja->ZnajdzGrupe(sipWTTSSklep) && wysylane.GetCount() > 0 && !FKonfig->EkspBlokujWysylkeStanow)
@@ -191,32 +184,24 @@ void SklIntEksporter::CzytajStanySklepow(const TBrlSetOfIntegers& Wybrane, TBrlS
         TMField* stanMinPole = q.FieldByName("StanMin");
         TMField* stanMaxPole = q.FieldByName("StanMax");
         TMField* rezerwacjaPole = q.FieldByName("RezerwacjaMag");
-        // The rows are taken whole before the index is built: the driver
-        // allocates and frees every cell of every portion it fetches, and
-        // the index's many small nodes made in between would lie scattered
-        // among those cells, which made the whole read a third dearer.
-        struct TWierszStanu {
-            int TowId;
-            int NrSklepu;
-            StanTowaru Stan;
-        };
-        std::vector<TWierszStanu> wiersze;
+        // The stocks go straight into the index (one entry per row, no
+        // object of its own); the ids join the set to send after the read,
+        // in the order they came, as the set has always taken them.
+        std::vector<int> idsy;
         for (; !q.GetEof(); q.Next()) {
             const int towId = towIdPole->GetAsInteger();
             if (!Wybrane.Contains(towId)) continue;
-            TWierszStanu& w = wiersze.emplace_back();
-            w.TowId = towId;
-            w.NrSklepu = nrSklepuPole->GetAsInteger();
-            w.Stan.StanMag = stanMagPole->GetAsFloat();
-            w.Stan.StanMin = stanMinPole->GetAsFloat();
-            w.Stan.StanMax = stanMaxPole->GetAsFloat();
-            w.Stan.RezerwacjaMag = rezerwacjaPole->GetAsFloat();
+            StanTowaru stan;
+            stan.StanMag = stanMagPole->GetAsFloat();
+            stan.StanMin = stanMinPole->GetAsFloat();
+            stan.StanMax = stanMaxPole->GetAsFloat();
+            stan.RezerwacjaMag = rezerwacjaPole->GetAsFloat();
+            // A shop number already present keeps its first stock.
+            Stany.Dodaj(towId, nrSklepuPole->GetAsInteger(), stan);
+            idsy.push_back(towId);
         }
         q.Close();
-        for (const TWierszStanu& w : wiersze) {
-            Wysylane.Add(w.TowId);
-            DodajStan(Stany, w.TowId, w.NrSklepu, w.Stan);
-        }
+        for (const int towId : idsy) Wysylane.Add(towId);
     } catch (const Exception& e) {
         KomunikatBledu(&e, Ansi("Błąd podczas odczytu stanów magazynowych na sklepach"));
         throw;

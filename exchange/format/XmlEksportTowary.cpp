@@ -106,8 +106,7 @@ struct TTowarWZapisie : detail::TKontekstZapisu {
 };
 
 const StanTowaru* XmlEksport::ZnajdzStanTowaru(const StanyWMagazynie& Stany, int TowId, int Miejsce) {
-    const TIndeksWlasny<StanTowaru>* miejsca = Stany.Znajdz(TowId);
-    return miejsca ? miejsca->Znajdz(Miejsce) : nullptr;
+    return Stany.Znajdz(TowId).Znajdz(Miejsce);
 }
 
 const TIndeksWlasny<DanePromocji>* XmlEksport::ZnajdzPromocjeTowaru(const PointerIndexIndex& Promocje, int TowId) {
@@ -210,13 +209,13 @@ const TTabelaElementow<TStan> TabelaStanu = {
 
 // The goods item's stock at a place, from its stocks found once per list of
 // places.
-const StanTowaru* StanWMiejscu(const TIndeksWlasny<StanTowaru>* Miejsca, int Miejsce) {
-    return Miejsca ? Miejsca->Znajdz(Miejsce) : nullptr;
+const StanTowaru* StanWMiejscu(const StanyWMagazynie::TMiejsca& Miejsca, int Miejsce) {
+    return Miejsca.Znajdz(Miejsce);
 }
 
 bool DodajStanyMagazynow(TTw& T, TWezelPakietu& W) {
     if (T.DoUsuniecia || T.Konfig.EkspBlokujWysylkeStanow || !T.Magazyny) return true;
-    const TIndeksWlasny<StanTowaru>* miejsca = T.Stany.Znajdz(T.TowId);
+    const StanyWMagazynie::TMiejsca miejsca = T.Stany.Znajdz(T.TowId);
     DodajPodliste(
         T, sipWTTMMagazyn, W, T.Magazyny->GetIlosc(),
         [&](int i, TStanWMiejscu& S) {
@@ -231,7 +230,7 @@ bool DodajStanyMagazynow(TTw& T, TWezelPakietu& W) {
 
 bool DodajStanySklepow(TTw& T, TWezelPakietu& W) {
     if (T.DoUsuniecia || !T.Sklepy) return true;
-    const TIndeksWlasny<StanTowaru>* miejsca = T.Stany.Znajdz(T.TowId);
+    const StanyWMagazynie::TMiejsca miejsca = T.Stany.Znajdz(T.TowId);
     DodajPodliste(
         T, sipWTTSSklep, W, T.Sklepy->GetIlosc(),
         [&](int i, TStanWMiejscu& S) {

@@ -1,12 +1,15 @@
 #include "outside/connection/TKLVBuforTowarow.h"
 
+#include <malloc.h>
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <locale>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "library/foundation/TdtTools.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
+#include "outside/connection/TKLVPulaTekstow.h"
 
 namespace {
 
@@ -26,6 +30,9 @@ struct TKolumna {
     const char* Nazwa;
     TMFieldType Typ;
     const char* Wyrazenie;  // the column of the select, over "t" (Towar) and its joined names
+    // A text that many goods share (a description, a place, a name joined
+    // from another table), kept once; the others are each goods item's own.
+    bool Wspolny = false;
 };
 
 constexpr TKolumna Kolumny[] = {
@@ -43,12 +50,12 @@ constexpr TKolumna Kolumny[] = {
     {"Indeks1", mftString, "t.Indeks1"},
     {"Indeks2", mftString, "t.Indeks2"},
     {"CKU", mftString, "t.CKU"},
-    {"KodCN", mftString, "t.KodCN"},
+    {"KodCN", mftString, "t.KodCN", true},
     {"KodSklepu", mftString, "t.KodSklepu"},
-    {"Opis1", mftString, "t.Opis1"},
-    {"Opis2", mftString, "t.Opis2"},
-    {"Opis3", mftString, "t.Opis3"},
-    {"Opis4", mftString, "t.Opis4"},
+    {"Opis1", mftString, "t.Opis1", true},
+    {"Opis2", mftString, "t.Opis2", true},
+    {"Opis3", mftString, "t.Opis3", true},
+    {"Opis4", mftString, "t.Opis4", true},
     {"IleWZgrzewce", mftFloat, "t.IleWZgrzewce"},
     {"NajnizszaCenaDet", mftFloat, "t.NajnizszaCenaDet"},
     {"NajnizszaCenaHurt", mftFloat, "t.NajnizszaCenaHurt"},
@@ -66,21 +73,26 @@ constexpr TKolumna Kolumny[] = {
     // The four sale price levels (retail, wholesale, night, additional) and
     // the VAT rate, named by its id, as a price list prints them.
     // Where the goods lie in the warehouse and where they come from.
+<<<<<<< HEAD
     {"Lokalizacja", mftString, "t.Lokalizacja"},
     {"KrajPochodzenia", mftString, "t.KrajPochodzenia"},
     // The decimals the goods' quantities are written with (3 unless set).
     {"FormatIlosci", mftInteger, "coalesce(t.FormatIlosci, 3)"},
+=======
+    {"Lokalizacja", mftString, "t.Lokalizacja", true},
+    {"KrajPochodzenia", mftString, "t.KrajPochodzenia", true},
+>>>>>>> i77
     {"CenaPoziomu1", mftFloat, "t.CenaDet"},
     {"CenaPoziomu2", mftFloat, "t.CenaHurt"},
     {"CenaPoziomu3", mftFloat, "t.CenaNoc"},
     {"CenaPoziomu4", mftFloat, "t.CenaDod"},
     {"StawkaVat", mftInteger, "t.VatId"},
-    {"NazwaArtykulu", mftString, "a.Nazwa"},
-    {"ProducentNazwa", mftString, "p.Nazwa"},
-    {"ProducentSkrot", mftString, "p.Skrot"},
-    {"JM", mftString, "j.Nazwa"},
-    {"Asortyment", mftString, "s.Nazwa"},
-    {"Kategoria", mftString, "k.Nazwa"},
+    {"NazwaArtykulu", mftString, "a.Nazwa", true},
+    {"ProducentNazwa", mftString, "p.Nazwa", true},
+    {"ProducentSkrot", mftString, "p.Skrot", true},
+    {"JM", mftString, "j.Nazwa", true},
+    {"Asortyment", mftString, "s.Nazwa", true},
+    {"Kategoria", mftString, "k.Nazwa", true},
 };
 
 constexpr const char* ZrodloTowarow =
@@ -91,8 +103,8 @@ constexpr const char* ZrodloTowarow =
 // The column of a refresh's count row that carries the number of goods.
 constexpr const char* KolumnaLiczby = "IleTowarow";
 
-AnsiString KolumnyTowarow() {
-    AnsiString sql = "select ";
+AnsiString KolumnyTowarow(const char* APoczatek = "select ") {
+    AnsiString sql = APoczatek;
     bool pierwsza = true;
     for (const TKolumna& k : Kolumny) {
         if (!pierwsza) sql += ", ";
@@ -102,7 +114,19 @@ AnsiString KolumnyTowarow() {
     return sql;
 }
 
-AnsiString ZapytanieTowarow() { return KolumnyTowarow() + ZrodloTowarow; }
+// A whole load reads the goods in portions of this many, in the order of
+// their ids: the drivers hold a statement's whole result in memory until it
+// is closed, and all goods of a large database in one result took as much
+// memory again as the buffer (on SQLite well over a kilobyte a goods item).
+constexpr int TowarowWPorcji = 10000;
+
+// The portion of goods after the goods id APo (the first portion without it).
+AnsiString ZapytaniePorcjiTowarow(const int* APo) {
+    AnsiString sql =
+        KolumnyTowarow((AnsiString("select top ") + IntToStr(TowarowWPorcji) + " ").c_str()) + ZrodloTowarow;
+    if (APo) sql += " where t.TowId > " + IntToStr(*APo);
+    return sql + " order by t.TowId";
+}
 
 // The goods changed since AOd, and one more row without a goods id that
 // holds the number of goods in the table. A deleted goods leaves no change
@@ -146,7 +170,115 @@ void Zmien(TKomorka& AKomorka, T&& AWartosc) {
     AKomorka = std::forward<T>(AWartosc);
 }
 
+// A text cell takes a text in place: the cell's own string keeps its room
+// from one goods item to the next.
+void ZmienTekst(TKomorka& AKomorka, std::string_view ATekst) {
+    if (AKomorka.has_value())
+        if (AnsiString* jest = std::get_if<AnsiString>(&*AKomorka)) {
+            if (*jest != ATekst) jest->assign(ATekst.data(), ATekst.size());
+            return;
+        }
+    AKomorka = AnsiString(ATekst);
+}
+
+constexpr size_t IleKolumn = sizeof Kolumny / sizeof Kolumny[0];
+static_assert(IleKolumn <= 64, "a row's nulls are one 64-bit mask");
+
 }  // namespace
+
+// The goods rows. Each goods item is one record of 32-bit words in blocks
+// of rows: a word per integer column and per text (the number of the text in
+// the pool), two per float or time, two for the mask of the null integers
+// and texts. The texts are kept once each in a pool, however many goods
+// share them (a unit, a producer, a category, the empty text), so a goods
+// item costs a few hundred bytes where a cell per value, a string per text
+// and a row object per goods took several kilobytes.
+class TKLVBuforTowarow::TWiersze {
+public:
+    TWiersze() {
+        size_t slowo = 2;  // the null mask first
+        for (size_t i = 0; i < IleKolumn; ++i) {
+            // A column of the same select expression as an earlier one (a
+            // price level is a price kind, the VAT rate its id) holds the
+            // same value: it shares that column's words.
+            size_t wczesniejsza = 0;
+            while (wczesniejsza < i && std::strcmp(Kolumny[wczesniejsza].Wyrazenie, Kolumny[i].Wyrazenie) != 0)
+                ++wczesniejsza;
+            if (wczesniejsza < i) {
+                FMiejsce[i] = FMiejsce[wczesniejsza];
+                continue;
+            }
+            FMiejsce[i] = slowo;
+            slowo += Kolumny[i].Typ == mftFloat || Kolumny[i].Typ == mftDateTime ? 2 : 1;
+        }
+        FDlugosc = slowo;
+    }
+
+    int Ilosc() const { return FIlosc; }
+    int Dodaj() {
+        // Blocks of a fixed number of rows: the store grows without moving
+        // what it holds and without the half-empty tail of a doubled vector.
+        if (static_cast<size_t>(FIlosc) == FBloki.size() * WierszyWBloku)
+            FBloki.push_back(std::make_unique<uint32_t[]>(WierszyWBloku * FDlugosc));
+        uint32_t* w = Wiersz(FIlosc);
+        std::fill(w, w + FDlugosc, 0u);
+        return FIlosc++;
+    }
+    void Wyczysc() {
+        FBloki.clear();
+        FBloki.shrink_to_fit();
+        FIlosc = 0;
+        FTeksty.Wyczysc();
+    }
+
+    bool Pusta(int AWiersz, size_t AKolumna) const { return (Maska(AWiersz) >> AKolumna) & 1; }
+    void UstawPusta(int AWiersz, size_t AKolumna, bool APusta) {
+        uint64_t maska = Maska(AWiersz);
+        maska = APusta ? maska | (uint64_t(1) << AKolumna) : maska & ~(uint64_t(1) << AKolumna);
+        uint32_t* w = Wiersz(AWiersz);
+        w[0] = static_cast<uint32_t>(maska);
+        w[1] = static_cast<uint32_t>(maska >> 32);
+    }
+    int Liczba(int AWiersz, size_t AKolumna) const { return static_cast<int>(Wiersz(AWiersz)[FMiejsce[AKolumna]]); }
+    void UstawLiczbe(int AWiersz, size_t AKolumna, int AWartosc) {
+        Wiersz(AWiersz)[FMiejsce[AKolumna]] = static_cast<uint32_t>(AWartosc);
+    }
+    double Rzeczywista(int AWiersz, size_t AKolumna) const {
+        double v;
+        std::memcpy(&v, Wiersz(AWiersz) + FMiejsce[AKolumna], sizeof v);
+        return v;
+    }
+    void UstawRzeczywista(int AWiersz, size_t AKolumna, double AWartosc) {
+        std::memcpy(Wiersz(AWiersz) + FMiejsce[AKolumna], &AWartosc, sizeof AWartosc);
+    }
+    std::string_view Tekst(int AWiersz, size_t AKolumna) const {
+        return FTeksty.Tekst(Wiersz(AWiersz)[FMiejsce[AKolumna]]);
+    }
+    void UstawTekst(int AWiersz, size_t AKolumna, std::string_view ATekst) {
+        Wiersz(AWiersz)[FMiejsce[AKolumna]] = FTeksty.Dodaj(ATekst, Kolumny[AKolumna].Wspolny);
+    }
+
+private:
+    static constexpr size_t WierszyWBloku = 4096;
+
+    const uint32_t* Wiersz(int AWiersz) const {
+        const size_t nr = static_cast<size_t>(AWiersz);
+        return FBloki[nr / WierszyWBloku].get() + (nr % WierszyWBloku) * FDlugosc;
+    }
+    uint32_t* Wiersz(int AWiersz) {
+        const size_t nr = static_cast<size_t>(AWiersz);
+        return FBloki[nr / WierszyWBloku].get() + (nr % WierszyWBloku) * FDlugosc;
+    }
+    uint64_t Maska(int AWiersz) const {
+        const uint32_t* w = Wiersz(AWiersz);
+        return w[0] | (uint64_t(w[1]) << 32);
+    }
+    size_t FMiejsce[IleKolumn];
+    size_t FDlugosc;
+    std::vector<std::unique_ptr<uint32_t[]>> FBloki;
+    int FIlosc = 0;
+    TKLVPulaTekstow FTeksty;
+};
 
 void TKLVBuforTowarow::TMiejsca::Dodaj(int AId, int AWiersz) {
     ++FIlosc;
@@ -162,7 +294,8 @@ void TKLVBuforTowarow::TMiejsca::Dodaj(int AId, int AWiersz) {
     FPozostale[AId] = AWiersz;
 }
 
-TKLVBuforTowarow::TKLVBuforTowarow(TKLVBazaDanych* ABazaDanych) : FBazaDanych(ABazaDanych) {}
+TKLVBuforTowarow::TKLVBuforTowarow(TKLVBazaDanych* ABazaDanych)
+    : FBazaDanych(ABazaDanych), FWiersze(std::make_unique<TWiersze>()) {}
 
 TKLVBuforTowarow::~TKLVBuforTowarow() = default;
 
@@ -170,7 +303,7 @@ void TKLVBuforTowarow::WczytajWszystkie() { Wczytaj(false); }
 
 void TKLVBuforTowarow::WczytajZmienione() { Wczytaj(FWczytany); }
 
-int TKLVBuforTowarow::GetIlosc() const { return FDane ? FDane->GetCount() : 0; }
+int TKLVBuforTowarow::GetIlosc() const { return FDane ? FWiersze->Ilosc() : 0; }
 
 void TKLVBuforTowarow::Wczytaj(bool AZmienione) {
     if (!FBazaDanych) throw EKLVExceptionBase(Ansi("Bufor towarów bez połączenia z bazą"));
@@ -178,12 +311,7 @@ void TKLVBuforTowarow::Wczytaj(bool AZmienione) {
     // The time is taken before the read, so a goods changed while it runs
     // comes again with the next refresh rather than never.
     const TDateTime teraz = FBazaDanych->PobierzCzasSerwera();
-    TKMQuery q(nullptr);
-    FBazaDanych->PowiazQuery(&q);
-    q.SetForwardOnly(true);
-    q.GetSQL()->SetText(odswiezenie ? ZapytanieZmienionych(FCzasWczytania) : ZapytanieTowarow());
-    q.Open();
-    if (!odswiezenie) {
+    if (!FDane) {
         FDane = std::make_unique<TMDataSet>(nullptr);
         for (const TKolumna& k : Kolumny) {
             TMField* f = FDane->GetFields()->Add();
@@ -193,98 +321,134 @@ void TKLVBuforTowarow::Wczytaj(bool AZmienione) {
         TMField* ceny = FDane->GetFields()->Add();
         ceny->SetName("NajnizszeCeny");
         ceny->SetType(mftString);
-        FDane->Open();
-        FPozycje.Wyczysc();
     }
-    const long long towarowWBazie = Przepisz(q);
-    if (odswiezenie && towarowWBazie != static_cast<long long>(FPozycje.Ilosc())) {
-        // Goods the buffer holds are gone from the table (or goods came
-        // without a change time): only a whole load knows which.
-        q.Close();
-        Wczytaj(false);
-        return;
+    if (odswiezenie) {
+        TKMQuery q(nullptr);
+        FBazaDanych->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText(ZapytanieZmienionych(FCzasWczytania));
+        q.Open();
+        if (Przepisz(q).Towarow != static_cast<long long>(FPozycje.Ilosc())) {
+            // Goods the buffer holds are gone from the table (or goods came
+            // without a change time): only a whole load knows which.
+            q.Close();
+            Wczytaj(false);
+            return;
+        }
+    } else {
+        // Reopened empty: a whole load starts from no goods, and the fields
+        // stay the callers' fields.
+        FDane->Close();
+        FDane->Open();
+        FPokazany = -1;
+        FWiersze->Wyczysc();
+        FPozycje.Wyczysc();
+        // A goods item changed while the portions are read has a change
+        // time after the load's, and one deleted or added meanwhile changes
+        // the count the next refresh compares: the refresh puts either
+        // right, as it does for a change after a load in one statement.
+        std::optional<int> po;
+        for (;;) {
+            TKMQuery q(nullptr);
+            FBazaDanych->PowiazQuery(&q);
+            q.SetForwardOnly(true);
+            q.GetSQL()->SetText(ZapytaniePorcjiTowarow(po ? &*po : nullptr));
+            q.Open();
+            const TPrzepisane porcja = Przepisz(q);
+            if (porcja.Wierszy < TowarowWPorcji) break;
+            po = porcja.OstatniId;
+        }
+        // The portions' fetches left their freed rows scattered through the
+        // heap; handed back, they no longer count against the process while
+        // the run goes on.
+        malloc_trim(0);
     }
     FCzasWczytania = teraz;
     FWczytany = true;
     FZablokowany = false;
 }
 
-long long TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
-    // The fields of both sides are found once: they stay for the whole walk.
-    constexpr size_t ile = sizeof Kolumny / sizeof Kolumny[0];
-    const TMField* zrodla[ile];
-    TMField* cele[ile];
-    size_t komorki[ile];
-    for (size_t i = 0; i < ile; ++i) {
-        zrodla[i] = AQuery.FieldByName(Kolumny[i].Nazwa);
-        cele[i] = FDane->FieldByName(Kolumny[i].Nazwa);
-        komorki[i] = static_cast<size_t>(cele[i]->GetDSIndex());
-    }
+TKLVBuforTowarow::TPrzepisane TKLVBuforTowarow::Przepisz(TKMQuery& AQuery) {
+    // The fields are found once: they stay for the whole walk.
+    const TMField* zrodla[IleKolumn];
+    for (size_t i = 0; i < IleKolumn; ++i) zrodla[i] = AQuery.FieldByName(Kolumny[i].Nazwa);
     const TMField* towId = AQuery.FieldByName("TowId");
     const TMField* liczba = AQuery.FindField(KolumnaLiczby);
-    long long towarowWBazie = -1;
-    const size_t najnizszeCeny = static_cast<size_t>(FDane->FieldByName("NajnizszeCeny")->GetDSIndex());
-    const char* const nazwyCen[4] = {"NajnizszaCenaDet", "NajnizszaCenaHurt", "NajnizszaCenaDod", "NajnizszaCenaNoc"};
-    size_t ceny[4] = {};
-    for (size_t c = 0; c < 4; ++c)
-        for (size_t i = 0; i < ile; ++i)
-            if (std::strcmp(Kolumny[i].Nazwa, nazwyCen[c]) == 0) ceny[c] = i;
-    // The buffer's set is its own and nobody watches it, so each value goes
-    // straight into its cell in its field's kind, as the field would store
-    // it: the field's checks and notices for every value were most of the
-    // load's own time.
-    double wartosci[ile] = {};
-    size_t puste[ile];
+    TPrzepisane wynik;
+    TWiersze& wiersze = *FWiersze;
+    int ostatni = -1;
     for (; !AQuery.GetEof(); AQuery.Next()) {
         if (liczba && towId->GetIsNull()) {
-            towarowWBazie = liczba->GetAsInteger();
+            wynik.Towarow = liczba->GetAsInteger();
             continue;
         }
         const int id = towId->GetAsInteger();
-        const int known = FPozycje.Znajdz(id);
-        if (known < 0) {
-            FDane->Append();
-            FPozycje.Dodaj(id, FDane->GetPosition());
-        } else {
-            FDane->SetPosition(known);
+        ++wynik.Wierszy;
+        wynik.OstatniId = id;
+        int wiersz = FPozycje.Znajdz(id);
+        if (wiersz < 0) {
+            wiersz = wiersze.Dodaj();
+            FPozycje.Dodaj(id, wiersz);
         }
-        std::vector<TKomorka>& wiersz = FDane->GetCurrentRow()->Cells;
-        size_t ilePustych = 0;
-        for (size_t i = 0; i < ile; ++i) {
+        ostatni = wiersz;
+        for (size_t i = 0; i < IleKolumn; ++i) {
             const TMField* from = zrodla[i];
-            TKomorka& komorka = wiersz[komorki[i]];
             const TMFieldType typ = Kolumny[i].Typ;
-            if (from->GetIsNull()) {
-                // A number reads an empty text as no number: a null
-                // quantity is 0. A null time (goods never stamped with a
-                // change) is 0 as well: an empty text is no time. Any
-                // other null is written through its field, as an empty
-                // text.
-                if (typ == mftFloat) {
-                    Zmien(komorka, 0.0);
-                    wartosci[i] = std::get<double>(*komorka);
-                } else if (typ == mftDateTime) {
-                    Zmien(komorka, 0.0);
-                } else {
-                    puste[ilePustych++] = i;
-                }
-                continue;
-            }
+            const bool pusta = from->GetIsNull();
+            // A number reads an empty text as no number: a null quantity
+            // is 0. A null time (goods never stamped with a change) is 0 as
+            // well: an empty text is no time. Any other null stays null
+            // and reaches its field as an empty text.
+            wiersze.UstawPusta(wiersz, i, pusta && typ != mftFloat && typ != mftDateTime);
             switch (typ) {
-                case mftInteger: Zmien(komorka, from->GetAsInteger()); break;
-                case mftDateTime: Zmien(komorka, static_cast<double>(from->GetAsDateTime())); break;
-                case mftFloat:
-                    Zmien(komorka, from->GetAsFloat());
-                    wartosci[i] = std::get<double>(*komorka);
+                case mftInteger: wiersze.UstawLiczbe(wiersz, i, pusta ? 0 : from->GetAsInteger()); break;
+                case mftDateTime:
+                    wiersze.UstawRzeczywista(wiersz, i, pusta ? 0.0 : static_cast<double>(from->GetAsDateTime()));
                     break;
-                default: Zmien(komorka, from->GetAsString()); break;
+                case mftFloat: wiersze.UstawRzeczywista(wiersz, i, pusta ? 0.0 : from->GetAsFloat()); break;
+                default: wiersze.UstawTekst(wiersz, i, pusta ? std::string_view() : from->GetAsString()); break;
             }
         }
-        for (size_t p = 0; p < ilePustych; ++p) cele[puste[p]]->SetAsString(AnsiString());
-        const double najnizsze[4] = {wartosci[ceny[0]], wartosci[ceny[1]], wartosci[ceny[2]], wartosci[ceny[3]]};
-        Zmien(wiersz[najnizszeCeny], TekstNajnizszychCen(najnizsze));
     }
-    return towarowWBazie;
+    // The fields stand on the last goods read, as they did when every row
+    // was a row of the fields' own set.
+    if (ostatni >= 0) {
+        FPokazany = -1;
+        Pokaz(ostatni);
+    }
+    return wynik;
+}
+
+void TKLVBuforTowarow::Pokaz(int AWiersz) {
+    if (AWiersz == FPokazany) return;
+    if (FDane->GetCount() == 0) FDane->Append();
+    TMFields* pola = FDane->GetFields();
+    std::vector<TKomorka>& cells = FDane->GetCurrentRow()->Cells;
+    const TWiersze& wiersze = *FWiersze;
+    double najnizsze[4] = {};
+    size_t nrCeny = 0;
+    for (size_t i = 0; i < IleKolumn; ++i) {
+        TMField* pole = pola->GetFields(static_cast<int>(i));
+        if (wiersze.Pusta(AWiersz, i)) {
+            pole->SetAsString(AnsiString());
+            continue;
+        }
+        TKomorka& komorka = cells[static_cast<size_t>(pole->GetDSIndex())];
+        switch (Kolumny[i].Typ) {
+            case mftInteger: Zmien(komorka, wiersze.Liczba(AWiersz, i)); break;
+            case mftDateTime: Zmien(komorka, wiersze.Rzeczywista(AWiersz, i)); break;
+            case mftFloat: {
+                const double v = wiersze.Rzeczywista(AWiersz, i);
+                Zmien(komorka, v);
+                if (std::strncmp(Kolumny[i].Nazwa, "NajnizszaCena", 13) == 0 && nrCeny < 4) najnizsze[nrCeny++] = v;
+                break;
+            }
+            default: ZmienTekst(komorka, wiersze.Tekst(AWiersz, i)); break;
+        }
+    }
+    TMField* ceny = pola->GetFields(static_cast<int>(IleKolumn));
+    ZmienTekst(cells[static_cast<size_t>(ceny->GetDSIndex())], TekstNajnizszychCen(najnizsze));
+    FPokazany = AWiersz;
 }
 
 void TKLVBuforTowarow::DekodujTekstNajnizszychCenSp(const AnsiString& ATekst, long double (&ACeny)[4]) {
@@ -309,7 +473,7 @@ bool TKLVBuforTowarow::UstawSieNaTowarze(int ATowId) {
     if (!FDane) return false;
     const int found = FPozycje.Znajdz(ATowId);
     if (found < 0) return false;
-    FDane->SetPosition(found);
+    Pokaz(found);
     return true;
 }
 

@@ -13,6 +13,7 @@
 // "Locking" keeps the current goods for the caller until Odblokuj; it guards
 // against nothing else, since one thread at a time uses the buffer.
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -72,10 +73,18 @@ public:
     static void DekodujTekstNajnizszychCenSp(const AnsiString& ATekst, long double (&ACeny)[4]);
 
 private:
+    class TWiersze;
+
     void Wczytaj(bool AZmienione);
-    // Takes the goods rows of AQuery into the buffer; the number of goods in
-    // the table when AQuery has the row that counts them, else -1.
-    long long Przepisz(TKMQuery& AQuery);
+    struct TPrzepisane {
+        long long Towarow = -1;  // the goods in the table, when a row counted them
+        int Wierszy = 0;         // the goods rows taken
+        int OstatniId = 0;       // the id of the last of them
+    };
+    // Takes the goods rows of AQuery into the buffer.
+    TPrzepisane Przepisz(TKMQuery& AQuery);
+    // Makes the stored row AWiersz the fields' current goods.
+    void Pokaz(int AWiersz);
 
     // Goods id -> row of FDane. The ids of a retail database come from a
     // sequence, so nearly all of them index a vector (one look into memory
@@ -108,7 +117,14 @@ private:
     };
 
     TKLVBazaDanych* FBazaDanych;
+    // The goods themselves, a compact record per goods item with its texts
+    // kept once; see the .cpp.
+    std::unique_ptr<TWiersze> FWiersze;
+    // One row: the current goods, copied out of FWiersze when the buffer
+    // moves onto it. Its fields are those the callers read, and they stay
+    // the same objects across every load.
     std::unique_ptr<TMDataSet> FDane;
+    int FPokazany = -1;  // the row of FWiersze that FDane holds, -1 for none
     TMiejsca FPozycje;
     bool FWczytany = false;
     bool FZablokowany = false;

@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "library/foundation/TMSerialPort.h"
+#include "outside/elzab/ElzabAnswer.h"
 
 namespace {
 
 constexpr std::size_t ErrorTextLimit = 300;
-constexpr std::size_t AnswerLimit = 4096;
 // Long enough for a printer that prints a report before it answers.
 constexpr uint32_t AnswerWaitMs = 5000;
 // After a broken answer the line has to stay quiet this long before the
@@ -42,76 +42,7 @@ constexpr auto QuietSpan = std::chrono::milliseconds(200);
 constexpr auto DrainLimit = std::chrono::seconds(30);
 constexpr auto DrainPoll = std::chrono::milliseconds(5);
 
-std::string Escape(const std::string& text) {
-    std::string out = "'";
-    for (unsigned char c : text) {
-        if (c <= ' ' || c >= 0x7F || c == '\\') {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-std::string Unescape(const std::string& field) {
-    std::string out;
-    for (std::size_t i = field.empty() || field[0] != '\'' ? 0 : 1; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && field[i + 1] == 'x') {
-            out += static_cast<char>(std::strtol(field.substr(i + 2, 2).c_str(), nullptr, 16));
-            i += 3;
-        } else {
-            out += field[i];
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> SplitFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (start < line.size()) {
-        const std::size_t end = line.find(' ', start);
-        fields.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return fields;
-}
-
-bool IsDecimal(const std::string& field, bool sign) {
-    const std::size_t from = sign && !field.empty() && field[0] == '-' ? 1 : 0;
-    if (field.size() == from) return false;
-    return std::all_of(field.begin() + static_cast<long>(from), field.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A text field: "'" and the escaped bytes, none of them a blank, a control
-// byte or a byte from 0x7F.
-bool IsTextField(const std::string& field) {
-    if (field.empty() || field[0] != '\'') return false;
-    return std::all_of(field.begin() + 1, field.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte > ' ' && byte < 0x7F;
-    });
-}
-
-// An answer line as the printer writes it: "=", the code, then integers or
-// texts, one blank between them. Anything else is noise, not an answer.
-bool IsAnswerLine(const std::vector<std::string>& fields) {
-    if (fields.size() < 2 || fields[0] != "=" || !IsDecimal(fields[1], false)) return false;
-    return std::all_of(fields.begin() + 2, fields.end(),
-                       [](const std::string& f) { return IsDecimal(f, true) || IsTextField(f); });
-}
-
-struct TAnswer {
-    int Code = ELZAB_ERR_LINK;
-    std::vector<std::string> Fields;
-    int Integer(std::size_t i) const { return i < Fields.size() ? std::atoi(Fields[i].c_str()) : 0; }
-    std::string Text(std::size_t i) const { return i < Fields.size() ? Unescape(Fields[i]) : std::string(); }
-};
+using TAnswer = TElzabAnswer;
 
 class TPrinterLink {
 public:
@@ -154,7 +85,7 @@ public:
     // drained from the line and give ELZAB_ERR_REPLY, so that neither they
     // nor the answer behind them is taken for the answer of a later call.
     TAnswer Call(const std::string& request) {
-        TAnswer answer;
+        TAnswer answer{ELZAB_ERR_LINK, {}};
         if (!FLine) {
             answer.Code = ELZAB_ERR_NOT_OPEN;
             return answer;
@@ -163,31 +94,11 @@ public:
             const std::string line = request + "\n";
             FLine->Transmit(line.data(), static_cast<uint32_t>(line.size()), true);
             if (FLine->BytesWritten != line.size()) return answer;
-            std::string reply;
-            std::size_t skipped = 0;
-            auto broken = [&] {
-                Drain();
-                answer.Code = ELZAB_ERR_REPLY;
-                return answer;
-            };
-            for (;;) {
-                const uint8_t byte = FLine->Get();
-                if (FLine->BytesRead != 1) return reply.empty() ? answer : broken();
-                if (reply.size() > AnswerLimit) return broken();
-                if (byte == '\n') break;
-                // What the printer said before the answer began (an
-                // acknowledgement of a printout that nobody waited for,
-                // arriving after the purge) is not part of it.
-                if (reply.empty() && byte != '=') {
-                    if (++skipped > AnswerLimit) return broken();
-                    continue;
-                }
-                reply += static_cast<char>(byte);
-            }
-            std::vector<std::string> fields = SplitFields(reply);
-            if (!IsAnswerLine(fields)) return broken();
-            answer.Code = std::atoi(fields[1].c_str());
-            answer.Fields.assign(fields.begin() + 2, fields.end());
+            answer = ReadElzabAnswer([&](uint8_t& byte) {
+                byte = FLine->Get();
+                return FLine->BytesRead == 1;
+            });
+            if (answer.Code == ELZAB_ERR_REPLY) Drain();
         } catch (...) {
             answer.Code = ELZAB_ERR_LINK;
             return answer;
@@ -312,8 +223,8 @@ int ELZAB_CALL ReceiptNumber(int* number) {
 int ELZAB_CALL pReceiptItem(int sale, const char* name, int vatIndex, int discountFlag, int quantity, int decimals,
                             const char* unit, int price, int*) {
     if (!name || !unit) return ELZAB_ERR_ARGUMENT;
-    return Simple("pReceiptItem" + Ints({sale}) + " " + Escape(name) +
-                  Ints({vatIndex, discountFlag, quantity, decimals}) + " " + Escape(unit) + Ints({price}));
+    return Simple("pReceiptItem" + Ints({sale}) + " " + ElzabEscape(name) +
+                  Ints({vatIndex, discountFlag, quantity, decimals}) + " " + ElzabEscape(unit) + Ints({price}));
 }
 
 int ELZAB_CALL PackageItem(int kind, int number, int quantity, int price) {
@@ -322,17 +233,17 @@ int ELZAB_CALL PackageItem(int kind, int number, int quantity, int price) {
 
 int ELZAB_CALL pFillPayment(int index, const char* name, int amount, int reserved) {
     if (!name) return ELZAB_ERR_ARGUMENT;
-    return Simple("pFillPayment" + Ints({index}) + " " + Escape(name) + Ints({amount, reserved}));
+    return Simple("pFillPayment" + Ints({index}) + " " + ElzabEscape(name) + Ints({amount, reserved}));
 }
 
 int ELZAB_CALL pFillLines(int kind, const char* text, int*) {
     if (!text) return ELZAB_ERR_ARGUMENT;
-    return Simple("pFillLines" + Ints({kind}) + " " + Escape(text));
+    return Simple("pFillLines" + Ints({kind}) + " " + ElzabEscape(text));
 }
 
 int ELZAB_CALL pReceiptPurchaserNIP(const char* nip) {
     if (!nip) return ELZAB_ERR_ARGUMENT;
-    return Simple("pReceiptPurchaserNIP " + Escape(nip));
+    return Simple("pReceiptPurchaserNIP " + ElzabEscape(nip));
 }
 
 #ifndef ELZAB_WITHOUT_DISCOUNT
@@ -354,7 +265,7 @@ int ELZAB_CALL ReadVAT(int* count, int* rate1, int* rate2, int* rate3, int* rate
 
 int ELZAB_CALL pReadSelTotal(const char* letter, char* buffer) {
     if (!letter || !buffer) return ELZAB_ERR_ARGUMENT;
-    const TAnswer answer = Link().Call("pReadSelTotal " + Escape(letter));
+    const TAnswer answer = Link().Call("pReadSelTotal " + ElzabEscape(letter));
     if (answer.Code == 0) CopyOut(buffer, answer.Text(0));
     return answer.Code;
 }

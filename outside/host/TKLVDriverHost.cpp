@@ -78,9 +78,13 @@ void TKLVDriverHost::SetSettings(const std::map<AnsiString, AnsiString>& setting
 void TKLVDriverHost::LoadSettingsFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw EKLVHostError(Utf8ToUtf16("cannot read the settings file " + path));
+    LoadSettings(file, path);
+}
+
+void TKLVDriverHost::LoadSettings(std::istream& input, const std::string& path) {
     std::string line;
     int number = 0;
-    while (std::getline(file, line)) {
+    while (std::getline(input, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const AnsiString text = Utf8ToAnsi(line);

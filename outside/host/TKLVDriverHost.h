@@ -17,6 +17,7 @@
 // Texts in and out are Windows-1250, as the drivers see them.
 
 #include <array>
+#include <istream>
 #include <map>
 #include <set>
 #include <string>
@@ -83,6 +84,8 @@ class TKLVDriverHost : public TObject {
     // are skipped; the name is trimmed, the value taken as it stands.
     // EKLVHostError when the file cannot be read or a line has no "=".
     void LoadSettingsFile(const std::string& path);
+    // The same from a stream; `name` names it in a complaint.
+    void LoadSettings(std::istream& input, const std::string& name);
     void ClearSettings() { FSettings.clear(); }
     bool HasSetting(const AnsiString& name) const { return FSettings.count(name) > 0; }
     const std::map<AnsiString, AnsiString>& Settings() const { return FSettings; }

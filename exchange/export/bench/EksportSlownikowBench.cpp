@@ -7,7 +7,8 @@
 // so that their cost per record shows whether it stays flat. Last the whole
 // export of 10,000 and 100,000 goods in five shops, first and second run,
 // and the first run against the same columns read in eight set-based
-// queries; and the goods module's block reads over ids of growing spacing,
+// queries over raw ODBC and through the library; and the goods module's
+// block reads over ids of growing spacing,
 // where a block turns from reading its range to listing its ids.
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@
 #include "library/data/TMFields.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/bench/BenchRounds.h"
+#include "library/data/bench/DirectOdbc.h"
 #include "outside/business/TDmKLVTowar.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
@@ -44,6 +46,14 @@ double SzczytPamieci() {
     return 0;
 }
 void ZerujSzczytPamieci() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Resident memory now, in MiB: what a peak after a reset starts from.
+double PamiecTeraz() {
+    std::ifstream Status("/proc/self/status");
+    std::string Linia;
+    while (std::getline(Status, Linia))
+        if (Linia.rfind("VmRSS:", 0) == 0) return std::stod(Linia.substr(6)) / 1024.0;
+    return 0;
+}
 
 using eksportbench::TWstawianie;
 
@@ -76,6 +86,7 @@ void BazaZRekordami(const std::string& Engine, int N) {
 // timed with its peak memory; the state file's size at the end.
 void ZmierzDwaPrzebiegi(benchmark::State& State, TSesjaEksportu& Sesja) {
     ZerujSzczytPamieci();
+    State.counters["przed_MiB"] = PamiecTeraz();
     double Start = Teraz();
     SklIntEksporter& Pierwszy = Sesja.NowyEksporter();
     if (!Pierwszy.WykonajEksport()) State.SkipWithError("the first run wrote nothing");
@@ -163,28 +174,33 @@ void PrzebiegiEksportuTowarow(benchmark::State& State, const std::string& Engine
         SklIntEksporter& Drugi = *Sesja.Eksporter;
         State.counters["towary_wyslane"] = Drugi.WyslaneTowary.GetCount();
     }
+    // KLV_BENCH_ZOSTAW_PLIKI names a folder the run's files are copied to,
+    // so that the list files of two builds can be compared byte for byte.
+    if (const char* Zostaw = getenv("KLV_BENCH_ZOSTAW_PLIKI"))
+        (void)!system(("cp -a '" + Katalog + "' '" + Zostaw + "/'").c_str());
     (void)!system(("rm -rf '" + Katalog + "'").c_str());
 }
 
 // The same columns the goods list reads, for all goods at once, in eight
 // joined queries through the same driver: what the engine costs when the
 // reads are set-based. Every cell is read as the list's writer reads it.
+const char* const Zapytania[] = {
+    "select * from Towar order by TowId",
+    "select TowId, Kod, Ilosc, Skrot, PoziomCen, PrefPlu from TowKod order by TowId, Nr",
+    "select D.TowId, D.KontrId, K.Nazwa from TowDostawca D left join Kontrahent K on K.KontrId = D.KontrId "
+    "order by D.TowId, D.Nr",
+    "select TowId, ParamId, Wartosc from TowParametr order by TowId",
+    "select TowId, ParamWBId, Tekst from TowWartoscWB order by TowId, ParamWBId",
+    "select TowId, Nr, Nazwa, Rozszerzenie from TowZdjecie order by TowId, Nr",
+    "select T.TowId, P.ParId, P.WartDom from Towar T join KategoriaParametr P on P.KatId = T.KatId "
+    "order by T.TowId, P.Kolejnosc",
+    "select S.NrSklepu, ST.TowId, sum(SI.StanMag) as StanMag, sum(SI.StanMin) as StanMin, sum(SI.StanMax) as "
+    "StanMax, sum(SI.RezerwacjaMag) as RezerwacjaMag from SklepTowar ST, SklepIstw SI, Sklep S, Towar T "
+    "where ST.SklepTowId = SI.SklepTowId and ST.SklepId = SI.SklepId and ST.SklepId = S.SklepId and "
+    "T.TowId = ST.TowId group by S.NrSklepu, ST.TowId order by S.NrSklepu, ST.TowId",
+};
+
 void OsiemZapytanZbiorczych(TMCustomDBLink* Link) {
-    static const char* const Zapytania[] = {
-        "select * from Towar order by TowId",
-        "select TowId, Kod, Ilosc, Skrot, PoziomCen, PrefPlu from TowKod order by TowId, Nr",
-        "select D.TowId, D.KontrId, K.Nazwa from TowDostawca D left join Kontrahent K on K.KontrId = D.KontrId "
-        "order by D.TowId, D.Nr",
-        "select TowId, ParamId, Wartosc from TowParametr order by TowId",
-        "select TowId, ParamWBId, Tekst from TowWartoscWB order by TowId, ParamWBId",
-        "select TowId, Nr, Nazwa, Rozszerzenie from TowZdjecie order by TowId, Nr",
-        "select T.TowId, P.ParId, P.WartDom from Towar T join KategoriaParametr P on P.KatId = T.KatId "
-        "order by T.TowId, P.Kolejnosc",
-        "select S.NrSklepu, ST.TowId, sum(SI.StanMag) as StanMag, sum(SI.StanMin) as StanMin, sum(SI.StanMax) as "
-        "StanMax, sum(SI.RezerwacjaMag) as RezerwacjaMag from SklepTowar ST, SklepIstw SI, Sklep S, Towar T "
-        "where ST.SklepTowId = SI.SklepTowId and ST.SklepId = SI.SklepId and ST.SklepId = S.SklepId and "
-        "T.TowId = ST.TowId group by S.NrSklepu, ST.TowId order by S.NrSklepu, ST.TowId",
-    };
     size_t Bajty = 0;
     for (const char* Sql : Zapytania) {
         TKMQuery Q(nullptr);
@@ -199,9 +215,26 @@ void OsiemZapytanZbiorczych(TMCustomDBLink* Link) {
     benchmark::DoNotOptimize(Bajty);
 }
 
+// The same eight queries straight over ODBC in 64-row blocks, the columns
+// bound with their native types, every cell read as text as above: the
+// fastest a program of its own could read the same columns.
+void OsiemZapytanPrzezOdbc(SQLHDBC Dbc, TMOdbcTextCoding Kodowanie) {
+    size_t Bajty = 0;
+    for (const char* Sql : Zapytania)
+        DirectOdbcWalk(Dbc, OdbcEncodeText(Sql, Kodowanie), 64,
+                       [&](const std::vector<std::unique_ptr<TMOdbcCells>>& Komorki, int r) {
+                           for (const auto& k : Komorki)
+                               if (!k->IsNull(r)) Bajty += k->GetString(r, Kodowanie).size();
+                       });
+    benchmark::DoNotOptimize(Bajty);
+}
+
 // The first export of N goods in five shops (no sent state: every goods
-// item goes) against the eight set-based queries, in interleaved rounds
-// after a warm-up (KLV_BENCH_RUNDY, 5 by default).
+// item goes) against the eight queries over raw ODBC (the baseline) and
+// through the library's query class (the second ratio), in interleaved
+// rounds after a warm-up (KLV_BENCH_RUNDY, 5 by default), with the CPU time
+// of each run beside the wall clock; the last line is the export's ratio to
+// the raw-ODBC peer.
 void PierwszyEksportWobecZapytanZbiorczych(benchmark::State& State, const std::string& Engine) {
     const int N = static_cast<int>(State.range(0));
     const int Rundy = getenv("KLV_BENCH_RUNDY") ? std::atoi(getenv("KLV_BENCH_RUNDY")) : 5;
@@ -224,7 +257,11 @@ void PierwszyEksportWobecZapytanZbiorczych(benchmark::State& State, const std::s
             if (Poprzedni) Poprzedni(L, AText, P, AContext, E);
             if (AContext == qcBeforeExecute || AContext == qcBeforeOpen) ++Instrukcje;
         };
+        TDirectConnection Bezposrednie(Engine);
+        const TMOdbcTextCoding Kodowanie = Link->GetStatementCoding();
         std::vector<TBenchContender> Zawodnicy = {
+            {"8 queries, raw ODBC, 64-row blocks", nullptr,
+             [&] { OsiemZapytanPrzezOdbc(Bezposrednie.Dbc(), Kodowanie); }, nullptr},
             {"8 set-based queries", nullptr, [&] { OsiemZapytanZbiorczych(Link.get()); }, nullptr},
             {"first export",
              [&] {
@@ -237,11 +274,14 @@ void PierwszyEksportWobecZapytanZbiorczych(benchmark::State& State, const std::s
              },
              [&] { Towary = Sesja.Eksporter->WyslaneTowary.GetCount(); }},
         };
-        RunBenchRounds("first export of " + std::to_string(N) + " goods in five shops, " + Engine, Zawodnicy,
-                       "8 set-based queries", Rundy, N);
+        const std::vector<double> Stosunki =
+            RunBenchRounds("first export of " + std::to_string(N) + " goods in five shops, " + Engine, Zawodnicy,
+                           Zawodnicy[0].Name, Rundy, N, true, "8 set-based queries");
         LinkSesji->OnQuery = Poprzedni;
         std::printf("  the first export's statements: %d, %.4f per goods item\n", Instrukcje,
                     static_cast<double>(Instrukcje) / N);
+        std::printf("ratio to the fastest peer (%s), first export of %d goods, %s: %.2fx\n", Zawodnicy[0].Name.c_str(),
+                    N, Engine.c_str(), Stosunki.back());
         State.counters["towary_wyslane"] = Towary;
     }
     (void)!system(("rm -rf '" + Katalog + "'").c_str());

@@ -2,7 +2,9 @@
 // Stocks and price schedules of the goods being sent, indexed by goods id
 // and then by location (a warehouse id, or a shop number for the shops of a
 // network) or by price-schedule id. Each index owns both of its levels.
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "exchange/export/records/TIndeksWlasny.h"
 #include "platform/SysUtils.h"
@@ -16,7 +18,50 @@ struct StanTowaru {
     double RezerwacjaMag = 0;
 };
 
-using StanyWMagazynie = TIndeksWlasny<TIndeksWlasny<StanTowaru>>;
+// The stocks of the goods being sent, by goods id and then by place. One
+// entry per goods item and place in one vector, sorted when first asked:
+// a wholesaler's 100,000 goods in five shops are half a million stocks, and
+// an index of its own per goods item with a heap object per stock took a
+// few hundred bytes for each.
+class StanyWMagazynie {
+public:
+    struct TWpis {
+        int TowId;
+        int Miejsce;
+        StanTowaru Stan;
+    };
+    // The stocks of one goods item, by place; empty for goods without any.
+    class TMiejsca {
+    public:
+        TMiejsca() = default;
+        TMiejsca(const TWpis* AOd, const TWpis* ADo) : FOd(AOd), FDo(ADo) {}
+        // Null when the goods item has no stock there.
+        const StanTowaru* Znajdz(int Miejsce) const;
+        int GetCount() const { return static_cast<int>(FDo - FOd); }
+        bool GetIsEmpty() const { return FOd == FDo; }
+
+    private:
+        const TWpis* FOd = nullptr;
+        const TWpis* FDo = nullptr;
+    };
+
+    // A place the goods item already has keeps its first stock.
+    void Dodaj(int TowId, int Miejsce, const StanTowaru& Stan);
+    TMiejsca Znajdz(int TowId) const;
+    bool Zawiera(int TowId) const { return !Znajdz(TowId).GetIsEmpty(); }
+    // The number of stocks (goods and place) held.
+    int GetCount() const;
+    bool GetIsEmpty() const { return FWpisy.empty(); }
+    void Zwolnij();
+
+private:
+    // Sorts by goods and place, the first of equal keys kept; the entries
+    // come in any order, and lookups follow the adding.
+    void Uporzadkuj() const;
+
+    mutable std::vector<TWpis> FWpisy;
+    mutable size_t FUporzadkowane = 0;  // the sorted front of FWpisy
+};
 
 struct DanePromocji {
     int IdHarmonogramu = 0;

@@ -2,9 +2,12 @@
 // default, KLV_BENCH_TOWARY to change it): the XML writer, which reads every
 // goods item from a SQLite retail database, builds the document and writes
 // it, against pugixml building the same elements and writing them with its
-// own writer. One warm-up round, then interleaved rounds; time and the peak
-// of the resident memory over each round (the kernel's high-water mark,
-// reset before each round).
+// own writer. One warm-up round, then interleaved rounds in alternating
+// order (KLV_BENCH_RUNDY, 5 by default); time and the peak of the resident
+// memory over each round (the kernel's high-water mark, reset before each
+// round), as medians with the lowest and highest round, and the per-round
+// ratios of the whole run, of the write phase and of the memory; the last
+// line is the whole run's ratio to pugixml.
 #include <malloc.h>
 #include <pugixml.hpp>
 
@@ -12,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -102,15 +106,13 @@ void UstawKonfiguracjeListy(SkIntKLVKonfig& konfig, const std::string& katalog) 
 // Two stock places for every goods item.
 void DodajStany(int towarow, StanyWMagazynie& stany) {
     for (int id = 1; id <= towarow; ++id) {
-        auto miejsca = std::make_unique<TIndeksWlasny<StanTowaru>>();
         for (int miejsce : {1, 2}) {
-            auto s = std::make_unique<StanTowaru>();
-            s->StanMag = id % 100 + miejsce;
-            s->StanMin = 1;
-            s->StanMax = 200;
-            miejsca->Dodaj(miejsce, std::move(s));
+            StanTowaru s;
+            s.StanMag = id % 100 + miejsce;
+            s.StanMin = 1;
+            s.StanMax = 200;
+            stany.Dodaj(id, miejsce, s);
         }
-        stany.Dodaj(id, std::move(miejsca));
     }
 }
 
@@ -143,14 +145,55 @@ TWynik PugiRunda(const std::vector<TZdarzenie>& zdarzenia, const std::string& ka
     return w;
 }
 
-void Wypisz(const TWynik& nasz, const TWynik& pugi) {
-    std::printf("%-44s %10s %10s %12s\n", "", "build s", "write s", "peak MiB");
-    std::printf("%-44s %10.2f %10.2f %12ld\n", "XmlEksport (reads each goods item by SQL)", nasz.Odczyt, nasz.Zapis,
-                nasz.Pamiec);
-    std::printf("%-44s %10.2f %10.2f %12ld\n", "pugixml (same elements from memory, fsync)", pugi.Odczyt, pugi.Zapis,
-                pugi.Pamiec);
-    std::printf("write-phase ratio %.2f, peak memory ratio %.2f\n", nasz.Zapis / pugi.Zapis,
-                static_cast<double>(nasz.Pamiec) / static_cast<double>(pugi.Pamiec));
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median of the values with their lowest and highest, as "m (lo-hi)".
+std::string Rozrzut(const std::vector<double>& v, const char* format) {
+    char tekst[96];
+    const std::string f = std::string(format) + " (" + format + "-" + format + ")";
+    std::snprintf(tekst, sizeof tekst, f.c_str(), Mediana(v), *std::min_element(v.begin(), v.end()),
+                  *std::max_element(v.begin(), v.end()));
+    return tekst;
+}
+
+void Wypisz(const std::vector<TWynik>& nasze, const std::vector<TWynik>& pugi) {
+    auto kolumna = [](const std::vector<TWynik>& w, double TWynik::*pole) {
+        std::vector<double> v;
+        for (const TWynik& x : w) v.push_back(x.*pole);
+        return v;
+    };
+    auto calosc = [](const std::vector<TWynik>& w) {
+        std::vector<double> v;
+        for (const TWynik& x : w) v.push_back(x.Odczyt + x.Zapis);
+        return v;
+    };
+    auto pamiec = [](const std::vector<TWynik>& w) {
+        std::vector<double> v;
+        for (const TWynik& x : w) v.push_back(static_cast<double>(x.Pamiec));
+        return v;
+    };
+    auto stosunki = [](const std::vector<double>& a, const std::vector<double>& b) {
+        std::vector<double> v;
+        for (size_t i = 0; i < a.size(); ++i) v.push_back(a[i] / b[i]);
+        return v;
+    };
+    std::printf("medians of %zu rounds after a warm-up, order alternating (lowest-highest)\n", nasze.size());
+    std::printf("%-44s %-24s %-24s %-24s %s\n", "", "whole s", "build s", "write s", "peak MiB");
+    std::printf("%-44s %-24s %-24s %-24s %s\n", "XmlEksport (reads each goods item by SQL)",
+                Rozrzut(calosc(nasze), "%.2f").c_str(), Rozrzut(kolumna(nasze, &TWynik::Odczyt), "%.2f").c_str(),
+                Rozrzut(kolumna(nasze, &TWynik::Zapis), "%.2f").c_str(), Rozrzut(pamiec(nasze), "%.0f").c_str());
+    std::printf("%-44s %-24s %-24s %-24s %s\n", "pugixml (same elements from memory, fsync)",
+                Rozrzut(calosc(pugi), "%.2f").c_str(), Rozrzut(kolumna(pugi, &TWynik::Odczyt), "%.2f").c_str(),
+                Rozrzut(kolumna(pugi, &TWynik::Zapis), "%.2f").c_str(), Rozrzut(pamiec(pugi), "%.0f").c_str());
+    std::printf("write-phase ratio %s, peak memory ratio %s\n",
+                Rozrzut(stosunki(kolumna(nasze, &TWynik::Zapis), kolumna(pugi, &TWynik::Zapis)), "%.2f").c_str(),
+                Rozrzut(stosunki(pamiec(nasze), pamiec(pugi)), "%.2f").c_str());
+    std::printf("ratio to the fastest peer (pugixml), whole run: %s\n",
+                Rozrzut(stosunki(calosc(nasze), calosc(pugi)), "%.2f").c_str());
 }
 
 }  // namespace
@@ -213,20 +256,19 @@ int main() {
     std::printf("%zu elements, %.1f MiB of list file\n", zdarzenia.size(),
                 static_cast<double>(std::ifstream(plik, std::ios::ate | std::ios::binary).tellg()) / (1 << 20));
 
-    TWynik nasz, pugi;
-    const int rund = 2;
+    // Interleaved rounds, the order alternating, so that both sides meet
+    // the same drift of a shared machine; KLV_BENCH_RUNDY rounds, 5 by
+    // default.
+    const int rund = getenv("KLV_BENCH_RUNDY") ? std::max(1, std::atoi(getenv("KLV_BENCH_RUNDY"))) : 5;
+    std::vector<TWynik> nasze, pugi;
     for (int r = 0; r < rund; ++r) {
+        const bool pugiPierwszy = r % 2 == 0;
+        if (pugiPierwszy) pugi.push_back(PugiRunda(zdarzenia, katalog));
         std::remove(plik.c_str());
-        const TWynik n = naszaRunda().first;
-        const TWynik p = PugiRunda(zdarzenia, katalog);
-        nasz.Odczyt += n.Odczyt / rund;
-        nasz.Zapis += n.Zapis / rund;
-        nasz.Pamiec = std::max(nasz.Pamiec, n.Pamiec);
-        pugi.Odczyt += p.Odczyt / rund;
-        pugi.Zapis += p.Zapis / rund;
-        pugi.Pamiec = std::max(pugi.Pamiec, p.Pamiec);
+        nasze.push_back(naszaRunda().first);
+        if (!pugiPierwszy) pugi.push_back(PugiRunda(zdarzenia, katalog));
     }
-    Wypisz(nasz, pugi);
+    Wypisz(nasze, pugi);
     (void)!system(("rm -rf '" + katalog + "'").c_str());
     return 0;
 }

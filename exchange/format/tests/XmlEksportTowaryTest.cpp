@@ -76,14 +76,13 @@ protected:
         for (int id : Usuwane) doUsuniecia.Add(id);
         StanyWMagazynie stany;
         auto stan = [&](int TowId, int Miejsce, double Ilosc) {
-            if (!stany.Znajdz(TowId)) stany.Dodaj(TowId, std::make_unique<TIndeksWlasny<StanTowaru>>());
-            auto s = std::make_unique<StanTowaru>();
-            s->StanMag = Ilosc;
-            s->BlokadaMag = 1;
-            s->StanMin = 2;
-            s->StanMax = 100.5;
-            s->RezerwacjaMag = 0.125;
-            stany.Znajdz(TowId)->Dodaj(Miejsce, std::move(s));
+            StanTowaru s;
+            s.StanMag = Ilosc;
+            s.BlokadaMag = 1;
+            s.StanMin = 2;
+            s.StanMax = 100.5;
+            s.RezerwacjaMag = 0.125;
+            stany.Dodaj(TowId, Miejsce, s);
         };
         stan(1, 1, 12.3456);
         stan(2, 1, 3);

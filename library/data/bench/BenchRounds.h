@@ -59,10 +59,11 @@ inline double BenchMedian(std::vector<double> values) {
 // Prints one table: per contender the median, fastest and slowest round in
 // milliseconds and the median ratio to ABaseline (a contender's name) with
 // the lowest and highest of the per-round ratios; with AShowCpu the same for
-// the CPU time of the runs (BenchCpuMs).
-inline void RunBenchRounds(const std::string& ATitle, const std::vector<TBenchContender>& AContenders,
-                           const std::string& ABaseline, int ARounds, double AItemsPerRun, bool AShowCpu = false,
-                           const std::string& ASecondBaseline = "") {
+// the CPU time of the runs (BenchCpuMs). Returns each contender's median
+// wall-clock ratio to the baseline, in the contenders' order.
+inline std::vector<double> RunBenchRounds(const std::string& ATitle, const std::vector<TBenchContender>& AContenders,
+                                          const std::string& ABaseline, int ARounds, double AItemsPerRun,
+                                          bool AShowCpu = false, const std::string& ASecondBaseline = "") {
     const size_t n = AContenders.size();
     std::vector<std::vector<double>> ms(n);
     std::vector<std::vector<double>> cpu(n);
@@ -112,9 +113,11 @@ inline void RunBenchRounds(const std::string& ATitle, const std::vector<TBenchCo
     if (AShowCpu) std::printf(" %9s %9s  %s", "cpu ms", "cpu ratio", "(min-max)");
     if (second < n) std::printf(" %9s  %s", "ratio 2", "(min-max)");
     std::printf("\n");
+    std::vector<double> ratios(n);
     for (size_t i = 0; i < n; ++i) {
         double lo = 0, hi = 0;
         const double ratio = ratioOf(ms, i, lo, hi);
+        ratios[i] = ratio;
         const double median = BenchMedian(ms[i]);
         std::printf("  %-34s %10.1f %10.1f %10.1f %12.0f %8.2fx  (%.2f-%.2f)  ", AContenders[i].Name.c_str(), median,
                     *std::min_element(ms[i].begin(), ms[i].end()), *std::max_element(ms[i].begin(), ms[i].end()),
@@ -131,4 +134,5 @@ inline void RunBenchRounds(const std::string& ATitle, const std::vector<TBenchCo
     }
     if (second < n) std::printf("  ratio 2: to %s\n", AContenders[second].Name.c_str());
     std::fflush(stdout);
+    return ratios;
 }

@@ -3,9 +3,11 @@
 // ODBC loop doing the same work: the same columns bound with the same C
 // types into the same cells, the same text, number and date conversions
 // (the library's cell readers), fetched one row per call and in blocks of
-// 20 rows. The library fetches blocks on PostgreSQL and single rows on
-// SQLite (whose driver cannot complete a cut value inside a block), so the
-// matching direct loop is each engine's baseline.
+// 20 and of 64 rows. The library fetches blocks on PostgreSQL and single
+// rows on SQLite (whose driver cannot complete a cut value inside a block);
+// the baseline is the fastest direct form, the 64-row blocks with the
+// columns' native types, on both engines, and the last line is the
+// library's ratio to it.
 //
 // Interleaved rounds after a warm-up (BenchRounds.h), with the wall clock and
 // this process's CPU time (the engine's server runs apart); run it in a Release
@@ -24,6 +26,7 @@
 #include "library/data/TMOdbcFieldData.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/bench/BenchRounds.h"
+#include "library/data/bench/DirectOdbc.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 #include "platform/Text.h"
 
@@ -31,6 +34,7 @@ namespace {
 
 constexpr int Rows = 1000000;
 constexpr SQLULEN BlockRows = 20;
+constexpr SQLULEN LargeBlockRows = 64;
 const char* const Select = "select id, name, amount, stamp, qty from bench_walk";
 
 void MakeTable(const std::string& engine) {
@@ -89,68 +93,15 @@ void LibraryWalk(TMOdbcLink* link) {
     Publish(t);
 }
 
-class TDirectConnection {
-public:
-    explicit TDirectConnection(const std::string& engine) {
-        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &FEnv);
-        SQLSetEnvAttr(FEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        SQLAllocHandle(SQL_HANDLE_DBC, FEnv, &FDbc);
-        std::string connect = OdbcTestEngines::ConnectString(engine);
-        if (!SQL_SUCCEEDED(SQLDriverConnect(FDbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS, nullptr,
-                                            0, nullptr, SQL_DRIVER_NOPROMPT)))
-            throw std::runtime_error("direct connect failed");
-    }
-    ~TDirectConnection() {
-        SQLDisconnect(FDbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, FDbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, FEnv);
-    }
-    SQLHDBC Dbc() const { return FDbc; }
-
-private:
-    SQLHENV FEnv = nullptr;
-    SQLHDBC FDbc = nullptr;
-};
-
-SQLPOINTER Attr(SQLULEN value) { return reinterpret_cast<SQLPOINTER>(value); }
-
 void DirectWalk(SQLHDBC dbc, TMOdbcTextCoding coding, SQLULEN arrayRows) {
-    SQLHSTMT st = nullptr;
-    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st);
-    SQLULEN fetched = 0;
-    SQLSetStmtAttr(st, SQL_ATTR_ROW_BIND_TYPE, Attr(SQL_BIND_BY_COLUMN), 0);
-    SQLSetStmtAttr(st, SQL_ATTR_ROW_ARRAY_SIZE, Attr(arrayRows), 0);
-    SQLSetStmtAttr(st, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-    SQLSetStmtAttr(st, SQL_ATTR_CURSOR_TYPE, Attr(SQL_CURSOR_FORWARD_ONLY), 0);
-    SQLSetStmtAttr(st, SQL_ATTR_CONCURRENCY, Attr(SQL_CONCUR_READ_ONLY), 0);
-    // The row statuses the library asks for too.
-    std::vector<SQLUSMALLINT> statuses(arrayRows);
-    SQLSetStmtAttr(st, SQL_ATTR_ROW_STATUS_PTR, statuses.data(), 0);
-    std::string text = OdbcEncodeText(Select, coding);
-    if (!SQL_SUCCEEDED(SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS)))
-        throw std::runtime_error("direct select failed");
-    std::vector<std::unique_ptr<TMOdbcCells>> cells;
-    for (SQLUSMALLINT c = 1; c <= 5; ++c) {
-        SQLCHAR name[256];
-        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        SQLDescribeCol(st, c, name, sizeof name, &nameLength, &type, &size, &digits, &nullable);
-        cells.push_back(
-            std::make_unique<TMOdbcCells>(OdbcTypeLayoutOrRaise(type, size, digits), static_cast<int>(arrayRows)));
-        const TMOdbcTypeLayout& layout = cells.back()->Layout();
-        SQLBindCol(st, c, layout.CType, cells.back()->Data(), layout.ElementSize, cells.back()->Indicators());
-    }
     TTotals t;
-    while (SQL_SUCCEEDED(SQLFetchScroll(st, SQL_FETCH_NEXT, 0))) {
-        const int rows = static_cast<int>(arrayRows == 1 ? 1 : fetched);
-        for (int r = 0; r < rows; ++r) {
-            t.Sum += cells[0]->GetInteger(r) + cells[4]->GetInteger(r);
-            t.Chars += cells[1]->GetString(r, coding).size();
-            t.Total += cells[2]->GetFloat(r) + cells[3]->GetDateTime(r);
-            ++t.Rows;
-        }
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    DirectOdbcWalk(dbc, OdbcEncodeText(Select, coding), arrayRows,
+                   [&](const std::vector<std::unique_ptr<TMOdbcCells>>& cells, int r) {
+                       t.Sum += cells[0]->GetInteger(r) + cells[4]->GetInteger(r);
+                       t.Chars += cells[1]->GetString(r, coding).size();
+                       t.Total += cells[2]->GetFloat(r) + cells[3]->GetDateTime(r);
+                       ++t.Rows;
+                   });
     Publish(t);
 }
 
@@ -162,12 +113,15 @@ void Walks(const std::string& engine, int rounds) {
     const std::vector<TBenchContender> contenders = {
         {"direct ODBC, one row per fetch", nullptr, [&] { DirectWalk(direct.Dbc(), coding, 1); }, nullptr},
         {"direct ODBC, 20-row blocks", nullptr, [&] { DirectWalk(direct.Dbc(), coding, BlockRows); }, nullptr},
+        {"direct ODBC, 64-row blocks", nullptr, [&] { DirectWalk(direct.Dbc(), coding, LargeBlockRows); }, nullptr},
         {"library (TKMQuery forward-only)", nullptr, [&] { LibraryWalk(link.get()); }, nullptr},
     };
-    const std::string baseline =
-        engine == "postgresql" ? "direct ODBC, 20-row blocks" : "direct ODBC, one row per fetch";
-    RunBenchRounds("Walk of " + std::to_string(Rows) + " rows, " + engine + " (ratio to " + baseline + ")", contenders,
-                   baseline, rounds, Rows, true);
+    const std::string baseline = "direct ODBC, 64-row blocks";
+    const std::vector<double> ratios =
+        RunBenchRounds("Walk of " + std::to_string(Rows) + " rows, " + engine + " (ratio to " + baseline + ")",
+                       contenders, baseline, rounds, Rows, true);
+    std::printf("ratio to the fastest peer (%s), library walk, %s: %.2fx\n", baseline.c_str(), engine.c_str(),
+                ratios.back());
     OdbcTestEngines::DropTable(engine, "bench_walk");
 }
 

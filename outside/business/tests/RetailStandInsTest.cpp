@@ -579,6 +579,53 @@ TEST_P(RetailStandInsTest, GoodsOfAnyIdAreFoundAsTheBufferGrowsAroundThem) {
     EXPECT_EQ(BufferDifferences(Baza.get(), buffer), std::vector<std::string>());
 }
 
+// More goods than a whole load reads in one portion: every goods item of
+// each portion is held, the ones on either side of a portion's end too, and
+// a field taken before a whole reload reads the goods the buffer moves onto
+// after it.
+TEST_P(RetailStandInsTest, AWholeLoadOfManyPortionsHoldsEveryGoodsAndKeepsItsFields) {
+    struct TGoods {
+        ~TGoods() { Baza->ExecSQL("delete from Towar where TowId between 1000000 and 1100000"); }
+        TKLVBazaDanych* Baza;
+    } remove{Baza.get()};
+    Baza->ExecSQL("delete from Towar where TowId between 1000000 and 1100000");
+    constexpr int ile = 20500;
+    for (int od = 0; od < ile; od += 500) {
+        AnsiString sql = "insert into Towar (TowId, Kod, Nazwa, Zmiana) values ";
+        for (int i = od; i < od + 500 && i < ile; ++i) {
+            if (i != od) sql += ", ";
+            // Every tenth name the same: shared texts and own ones mixed.
+            sql += "(" + IntToStr(1000000 + i) + ", 'M" + IntToStr(i) + "', '" +
+                   (i % 10 ? "Nazwa " + IntToStr(i) : AnsiString("Wspólna")) + "', getdate())";
+        }
+        Baza->ExecSQL(Ansi(sql.c_str()));
+    }
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    TKLVBuforTowarow* buffer = Wykazy->GetBuforTowarow();
+    TMField* kod = buffer->PoleKod();
+    TMField* nazwa = buffer->PoleNazwa();
+    EXPECT_EQ(BufferDifferences(Baza.get(), buffer), std::vector<std::string>());
+
+    Baza->ExecSQL("update Towar set Kod = 'PO', Zmiana = getdate() where TowId = 1010000");
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    struct TCase {
+        int Id;
+        const char *Kod, *Nazwa;
+    };
+    const TCase cases[] = {{1000000, "M0", "Wspólna"},
+                           {1009999, "M9999", "Nazwa 9999"},
+                           {1010000, "PO", "Wspólna"},
+                           {1010001, "M10001", "Nazwa 10001"},
+                           {1000000 + ile - 1, "M20499", "Nazwa 20499"}};
+    for (const TCase& c : cases) {
+        ASSERT_TRUE(buffer->UstawSieNaTowarze(c.Id)) << c.Id;
+        EXPECT_EQ(kod->GetAsString(), c.Kod);
+        EXPECT_EQ(nazwa->GetAsString(), Ansi(c.Nazwa));
+    }
+    EXPECT_FALSE(buffer->UstawSieNaTowarze(1000000 + ile));
+    EXPECT_EQ(BufferDifferences(Baza.get(), buffer), std::vector<std::string>());
+}
+
 // An infinity or NaN has no text in a statement: the save raises with a
 // plain reason before a statement is sent, and nothing of the record stays.
 TEST_P(RetailStandInsTest, ANumberThatIsNoneNeverReachesAStatement) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "exchange/export/records/DaneAsortymentu.h"
 #include "exchange/export/records/DaneGrupy.h"
@@ -13,6 +14,48 @@
 #include "exchange/export/records/StanyWMagazynie.h"
 
 namespace {
+
+// Stocks come in any order (the shop read gives them shop by shop); each
+// goods item answers its own places, a place added twice keeps its first
+// stock, also when the second comes after lookups, and goods or places
+// without a stock answer none.
+TEST(ExportRecordsTest, TheStockIndexAnswersEachGoodsItemsPlacesWhateverTheOrder) {
+    StanyWMagazynie stany;
+    auto stan = [](double Ilosc) {
+        StanTowaru s;
+        s.StanMag = Ilosc;
+        return s;
+    };
+    for (int sklep : {5, 2, 9})
+        for (int towId : {30, 10, 20}) stany.Dodaj(towId, sklep, stan(towId * 100 + sklep));
+    stany.Dodaj(10, 2, stan(-1));
+    struct TPrzypadek {
+        int TowId, Miejsce;
+        double Oczekiwany;  // -1 for none
+    };
+    const TPrzypadek przypadki[] = {{10, 2, 1002}, {10, 5, 1005}, {20, 9, 2009}, {30, 5, 3005},
+                                    {10, 7, -1},   {15, 2, -1},   {40, 2, -1},   {0, 0, -1}};
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(std::to_string(p.TowId) + "/" + std::to_string(p.Miejsce));
+        const StanTowaru* s = stany.Znajdz(p.TowId).Znajdz(p.Miejsce);
+        if (p.Oczekiwany < 0) {
+            EXPECT_EQ(s, nullptr);
+        } else {
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->StanMag, p.Oczekiwany);
+        }
+    }
+    EXPECT_EQ(stany.Znajdz(10).GetCount(), 3);
+    EXPECT_TRUE(stany.Znajdz(15).GetIsEmpty());
+    stany.Dodaj(30, 5, stan(-1));
+    stany.Dodaj(40, 1, stan(4001));
+    EXPECT_EQ(stany.Znajdz(30).Znajdz(5)->StanMag, 3005);
+    EXPECT_EQ(stany.Znajdz(40).Znajdz(1)->StanMag, 4001);
+    EXPECT_EQ(stany.GetCount(), 10);
+    stany.Zwolnij();
+    EXPECT_TRUE(stany.GetIsEmpty());
+    EXPECT_TRUE(stany.Znajdz(10).GetIsEmpty());
+}
 
 TEST(ExportRecordsTest, AFreshShopRecordIsEmptyWithNoShopNumber) {
     DaneSklepu s;
