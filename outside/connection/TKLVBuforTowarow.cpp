@@ -73,15 +73,10 @@ constexpr TKolumna Kolumny[] = {
     // The four sale price levels (retail, wholesale, night, additional) and
     // the VAT rate, named by its id, as a price list prints them.
     // Where the goods lie in the warehouse and where they come from.
-<<<<<<< HEAD
-    {"Lokalizacja", mftString, "t.Lokalizacja"},
-    {"KrajPochodzenia", mftString, "t.KrajPochodzenia"},
-    // The decimals the goods' quantities are written with (3 unless set).
-    {"FormatIlosci", mftInteger, "coalesce(t.FormatIlosci, 3)"},
-=======
     {"Lokalizacja", mftString, "t.Lokalizacja", true},
     {"KrajPochodzenia", mftString, "t.KrajPochodzenia", true},
->>>>>>> i77
+    // The decimals the goods' quantities are written with (3 unless set).
+    {"FormatIlosci", mftInteger, "coalesce(t.FormatIlosci, 3)"},
     {"CenaPoziomu1", mftFloat, "t.CenaDet"},
     {"CenaPoziomu2", mftFloat, "t.CenaHurt"},
     {"CenaPoziomu3", mftFloat, "t.CenaNoc"},
