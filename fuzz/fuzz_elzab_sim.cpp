@@ -1,7 +1,8 @@
 // The Elzab printer simulator's reader: any bytes from the line (library
 // call lines and printouts, mixed), after optional control lines. Whatever
 // comes, the answers are lines beginning "= " and the single bytes ACK and
-// NAK, and every printout that ended is recorded.
+// NAK, and every printout that ended is recorded. The controls that send
+// noise on purpose (a flood, a garbled answer) are left out.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes = input;
     if (split != std::string_view::npos) {
         std::istringstream controls{std::string(input.substr(0, split))};
-        for (std::string line; std::getline(controls, line);) printer.Control(line);
+        for (std::string line; std::getline(controls, line);) {
+            // A flood or a garbled answer is noise on purpose: what the
+            // property below says of every other answer.
+            std::string command;
+            std::istringstream(line) >> command;
+            if (command == "flood" || command == "garble") continue;
+            printer.Control(line);
+        }
         bytes = input.substr(split + 1);
     }
     std::string answers;
