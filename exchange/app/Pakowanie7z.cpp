@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/Program7z_p.h"
 #include "platform/FileSystem.h"
 
@@ -322,11 +323,11 @@ bool RozpakujPlik7z(const AnsiString& Folder, const AnsiString& Archiwum, AnsiSt
     std::set<std::string> oczekiwane, foldery;
     for (const TPozycjaArchiwum& p : pozycje) {
         if (!BezpiecznaNazwa(p.Sciezka)) {
-            Blad = Ansi("Archiwum zawiera plik o niedozwolonej nazwie: ") + Utf8ToAnsi(p.Sciezka);
+            Blad = Ansi("Archiwum zawiera plik o niedozwolonej nazwie: ") + NazwaDoLoguZBajtow(p.Sciezka);
             return false;
         }
         if (p.Lacze) {
-            Blad = Ansi("Archiwum zawiera element, który nie jest zwykłym plikiem: ") + Utf8ToAnsi(p.Sciezka);
+            Blad = Ansi("Archiwum zawiera element, który nie jest zwykłym plikiem: ") + NazwaDoLoguZBajtow(p.Sciezka);
             return false;
         }
         if (p.Folder) {
@@ -336,7 +337,7 @@ bool RozpakujPlik7z(const AnsiString& Folder, const AnsiString& Archiwum, AnsiSt
         // Unpacked without their folders, two entries of one name would
         // overwrite each other.
         if (!oczekiwane.insert(NazwaZeSciezki(p.Sciezka)).second) {
-            Blad = Ansi("Archiwum zawiera kilka plików o nazwie: ") + Utf8ToAnsi(NazwaZeSciezki(p.Sciezka));
+            Blad = Ansi("Archiwum zawiera kilka plików o nazwie: ") + NazwaDoLoguZBajtow(NazwaZeSciezki(p.Sciezka));
             return false;
         }
     }
@@ -357,11 +358,11 @@ bool RozpakujPlik7z(const AnsiString& Folder, const AnsiString& Archiwum, AnsiSt
     }
     for (const std::string& nazwa : rozpakowane) {
         if (!oczekiwane.count(nazwa) || !ZwyklyPlik(tymczasowy.Sciezka() + "/" + nazwa)) {
-            Blad = Ansi("Archiwum zawiera element, który nie jest zwykłym plikiem: ") + Utf8ToAnsi(nazwa);
+            Blad = Ansi("Archiwum zawiera element, który nie jest zwykłym plikiem: ") + NazwaDoLoguZBajtow(nazwa);
             return false;
         }
         if (Istnieje(cel + "/" + nazwa)) {
-            Blad = Ansi("Rozpakowany plik zastąpiłby istniejący plik: ") + Utf8ToAnsi(nazwa);
+            Blad = Ansi("Rozpakowany plik zastąpiłby istniejący plik: ") + NazwaDoLoguZBajtow(nazwa);
             return false;
         }
     }
@@ -369,7 +370,7 @@ bool RozpakujPlik7z(const AnsiString& Folder, const AnsiString& Archiwum, AnsiSt
         if (!PrzeniesBezZastepowania(tymczasowy.Sciezka() + "/" + nazwa, cel + "/" + nazwa)) {
             Blad = Ansi(errno == EEXIST ? "Rozpakowany plik zastąpiłby istniejący plik: "
                                         : "Nie można przenieść rozpakowanego pliku: ") +
-                   Utf8ToAnsi(nazwa);
+                   NazwaDoLoguZBajtow(nazwa);
             return false;
         }
     }

@@ -2,6 +2,7 @@
 // shop; the file goes out with the PDF folder's next transfer.
 #include <memory>
 
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/export/SklIntEksporter.h"
 #include "exchange/print/TDmKLVWydrukDok.h"
@@ -27,8 +28,8 @@ AnsiString SklIntEksporter::NazwaPlikuPdfRealizacji(int SklepId, int DokId, cons
 
 void SklIntEksporter::EksportujDokumentRealizujacyDoPdf(DanePotwierdzenia& P) {
     const AnsiString opis = "SklepId[" + IntToStr(P.SklepId) + "], SklepDokId[" + IntToStr(P.DokIdRealizujacy) +
-                            "], NrDok[" + P.NrDokRealizujacego + "]" + Ansi(", SklepDokId zamówienia[") +
-                            IntToStr(P.SklepDokId) + "], NrZam[" + P.NrDok + "]";
+                            "], NrDok[" + NazwaDoLogu(P.NrDokRealizujacego) + "]" + Ansi(", SklepDokId zamówienia[") +
+                            IntToStr(P.SklepDokId) + "], NrZam[" + NazwaDoLogu(P.NrDok) + "]";
     Komunikat(Ansi("Rozpoczynam eksport dokumentu realizującego do pdf: ") + opis, plInfo);
     try {
         auto dokument = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
@@ -51,7 +52,7 @@ void SklIntEksporter::EksportujDokumentRealizujacyDoPdf(DanePotwierdzenia& P) {
         }
         drukarka->WydrukAutomatyczny = false;
         P.NazwaPlikuPdf = nazwa;
-        Komunikat("Zapisano plik: " + sciezka, plInfo);
+        Komunikat("Zapisano plik: " + NazwaDoLogu(sciezka), plInfo);
     } catch (const Exception& e) {
         KomunikatBledu(&e, Ansi("Błąd podczas tworzenia pliku pdf dla dokumentu realizującego: ") + opis);
     } catch (...) {

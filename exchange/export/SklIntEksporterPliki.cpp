@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/NazwaPliku.h"
 #include "exchange/app/Pakowanie7z.h"
 #include "exchange/app/PlikWymiany.h"
@@ -126,12 +127,12 @@ bool SklIntEksporter::WyslijPlikiNaFTP(TStrings* Lista, bool KopiaArchiwum, bool
         try {
             TDmFtpBK::WyslijPlikNaFTP(0, sciezka, &kod, &uwagi, k);
         } catch (const Exception& e) {
-            KomunikatBledu(&e, Ansi("Błąd podczas wysyłki pliku ") + sciezka + " na ftp");
+            KomunikatBledu(&e, Ansi("Błąd podczas wysyłki pliku ") + NazwaDoLogu(sciezka) + " na ftp");
             kod = -1;
         }
         if (!uwagi.empty()) Komunikat("UWAGA! " + uwagi, plInfo);
         if (kod == 0) {
-            Komunikat(Ansi("Wysłano: ") + sciezka, plInfo);
+            Komunikat(Ansi("Wysłano: ") + NazwaDoLogu(sciezka), plInfo);
             if (FKonfig->KopiaDoArchiwum && KopiaArchiwum) KopiujPlikDoArchiwum(sciezka);
             UsunPlik(sciezka);
             wyslano = true;
@@ -152,7 +153,7 @@ bool SklIntEksporter::SpakujPliki(TStrings* Lista) {
             Komunikat(Ansi("Problem z pakowaniem pliku eksportu: ") + blad, plSevere);
             return false;
         }
-        Komunikat(Ansi("Spakowano plik: ") + archiwum, plInfo);
+        Komunikat(Ansi("Spakowano plik: ") + NazwaDoLogu(archiwum), plInfo);
         UsunPlik(plik);
         Lista->Put(i, archiwum);
     }
@@ -163,10 +164,11 @@ void SklIntEksporter::UsunPliki(TStrings* Lista) {
     for (int i = 0; i < Lista->Count(); ++i) {
         const AnsiString sciezka = Lista->Strings(i);
         try {
-            if (DeleteFile(sciezka) || !FileExists(sciezka)) Komunikat(Ansi("Usunięto plik: ") + sciezka, plInfo);
-            else Komunikat(Ansi("UWAGA: Nie można usunąć pliku: ") + sciezka, plSevere);
+            if (DeleteFile(sciezka) || !FileExists(sciezka))
+                Komunikat(Ansi("Usunięto plik: ") + NazwaDoLogu(sciezka), plInfo);
+            else Komunikat(Ansi("UWAGA: Nie można usunąć pliku: ") + NazwaDoLogu(sciezka), plSevere);
         } catch (const Exception& e) {
-            KomunikatBledu(&e, Ansi("UWAGA: Nie można usunąć pliku: ") + sciezka);
+            KomunikatBledu(&e, Ansi("UWAGA: Nie można usunąć pliku: ") + NazwaDoLogu(sciezka));
         }
     }
 }
@@ -188,7 +190,7 @@ void SklIntEksporter::KopiujDoArchiwum(TStrings* Lista) {
 
 void SklIntEksporter::KopiujPlikDoArchiwum(const AnsiString& Sciezka) {
     const AnsiString tekst =
-        Ansi("Problem z kopiowanie pliku: ") + Sciezka + " do katalogu archiwum: " + FKonfig->KatArchiwum;
+        Ansi("Problem z kopiowanie pliku: ") + NazwaDoLogu(Sciezka) + " do katalogu archiwum: " + FKonfig->KatArchiwum;
     // An empty archive folder would put the copies at the root of the file
     // system; it is refused instead.
     if (Przytnij(FKonfig->KatArchiwum).empty()) {
@@ -198,9 +200,9 @@ void SklIntEksporter::KopiujPlikDoArchiwum(const AnsiString& Sciezka) {
     try {
         AnsiString cel;
         if (!JoinInFolder(FKonfig->KatArchiwum, NazwaPliku(Sciezka) + "_arch", cel))
-            throw Exception(Ansi("Niedozwolona nazwa pliku: ") + NazwaPliku(Sciezka));
+            throw Exception(Ansi("Niedozwolona nazwa pliku: ") + NazwaDoLogu(NazwaPliku(Sciezka)));
         if (CopyFileReplacing(Sciezka, cel, LinkiWFolderzeWymiany))
-            Komunikat(Ansi("Skopiowano plik: ") + Sciezka + " do katalogu archiwum.", plInfo);
+            Komunikat(Ansi("Skopiowano plik: ") + NazwaDoLogu(Sciezka) + " do katalogu archiwum.", plInfo);
         else Komunikat("UWAGA: " + tekst + " (" + PowodNiezapisania(cel) + ")", plSevere);
     } catch (const Exception& e) {
         KomunikatBledu(&e, tekst);

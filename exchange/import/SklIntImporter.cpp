@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/NazwaPliku.h"
 #include "exchange/app/Pakowanie7z.h"
 #include "exchange/app/PlikWymiany.h"

@@ -6,6 +6,7 @@
 // of the database goes on to the file reader, which leaves the file for the
 // next run.
 #include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "exchange/import/detail/ImportNarzedzia_p.h"
@@ -29,7 +30,9 @@ constexpr int KLV_ZNTX_DOTYCZY_DOKUMENTU = 28;
 }  // namespace
 
 bool XmlImport::Odrzuc(TQXmlNode& Zamowienie, const AnsiString& Przyczyna, int Poziom) {
-    if (Poziom >= 0) Loguj(Przyczyna, Poziom);
+    // The reason quotes the shop's values: the log gets them escaped, the
+    // reject file as they came.
+    if (Poziom >= 0) Loguj(NazwaDoLogu(Przyczyna), Poziom);
     Zamowienie.addNode(TQXmlNode("przyczyna_bledu", Przyczyna));
     return false;
 }

@@ -1,6 +1,7 @@
 // The header elements of an order, read once in document order and applied
 // to the opened order document; the positions and the description texts are
 // added where their elements stand.
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "exchange/import/detail/ImportNarzedzia_p.h"
@@ -47,7 +48,7 @@ void XmlImport::UstawElementyNaglowka(const TQXmlNode& Zamowienie, DaneImportuZa
         } else if (nazwa == "poziom_cen") {
             const int poziom = Calkowita(wartosc);
             if (poziom >= 1 && poziom <= 4) dok->SetPoziomCen(poziom);
-            else Loguj(Ansi("Błędny poziom Cen w dokumencie: ") + wartosc, plInfo);
+            else Loguj(Ansi("Błędny poziom Cen w dokumencie: ") + NazwaDoLogu(wartosc), plInfo);
         } else if (nazwa == "rabat_procentowy") {
             dok->SetRabatProcentowy(static_cast<double>(LiczbaZPliku(nazwa, wartosc)));
         } else if (nazwa == "kwota_netto" || nazwa == "kwota_vat" || nazwa == "kwota_brutto") {
@@ -66,7 +67,7 @@ void XmlImport::UstawElementyNaglowka(const TQXmlNode& Zamowienie, DaneImportuZa
         } else if (nazwa == "dokument_finansowy") {
             if (wartosc.empty()) continue;
             if (!SkIntKLVKonfig::CzyRodzajRealizacji(wartosc)) {
-                Loguj(Ansi("UWAGA: nie rozpoznana nazwa typu dokumentu finansowego: ") + wartosc, plInfo);
+                Loguj(Ansi("UWAGA: nie rozpoznana nazwa typu dokumentu finansowego: ") + NazwaDoLogu(wartosc), plInfo);
                 continue;
             }
             dok->SetTekst(KLV_ZNTX_RODZAJ_REALIZACJI, wartosc);
@@ -96,7 +97,7 @@ void XmlImport::UstawFormePlatnosci(const AnsiString& Wartosc, DaneImportuZamowi
             Dane.ParametrZMapowania = wpis->FormaPlatnosciTillroId;
             Dane.NazwaZMapowania = wpis->Nazwa;
         } else {
-            Loguj(Ansi("Błędne id płatności: ") + Wartosc +
+            Loguj(Ansi("Błędne id płatności: ") + NazwaDoLogu(Wartosc) +
                       Ansi(". Forma płatności o takiej nazwie nie została zdefiniowana w konfiguracji Feldgate."),
                   plWarning);
         }
@@ -104,7 +105,7 @@ void XmlImport::UstawFormePlatnosci(const AnsiString& Wartosc, DaneImportuZamowi
         forma = Calkowita(Wartosc);
         if (forma < 0 || forma > MaxFormaPlat) {
             forma = -1;
-            if (!Konfig->PlatnosciZam) Loguj(Ansi("Błędne id płatności: ") + Wartosc, plInfo);
+            if (!Konfig->PlatnosciZam) Loguj(Ansi("Błędne id płatności: ") + NazwaDoLogu(Wartosc), plInfo);
         }
     }
     if (forma < 0) return;

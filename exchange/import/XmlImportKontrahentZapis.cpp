@@ -7,6 +7,7 @@
 // connection text of description 1, which the customers list gives back to
 // the shop; no log line of this file carries a value of the connection.
 #include "exchange/app/KLVTls.h"
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "exchange/import/detail/ImportNarzedzia_p.h"
@@ -81,8 +82,8 @@ bool XmlImport::DataZPliku(const AnsiString& nazwa, const AnsiString& wartosc, T
         wynik = SkIntKLVKonfig::TekstNaDate(wartosc);
         return true;
     } catch (const Exception&) {
-        Loguj(Ansi(" Błędny format daty: ") + nazwa + Ansi(" (wymagany format YYYY-MM-DD, w pliku data: ") + wartosc +
-                  ")",
+        Loguj(Ansi(" Błędny format daty: ") + NazwaDoLogu(nazwa) +
+                  Ansi(" (wymagany format YYYY-MM-DD, w pliku data: ") + NazwaDoLogu(wartosc) + ")",
               plInfo);
         return false;
     }
@@ -115,7 +116,7 @@ void XmlImport::UstawPolaczenieFTP(TDmKLVKontrahent* k, const AnsiString& nazwa,
         p.WersjaTLS = wersjaTLS12;
     }
     if (!dobra) {
-        Loguj(Ansi("Błędna wartość pola \"") + nazwa + "\": " + wartosc, plWarning);
+        Loguj(Ansi("Błędna wartość pola \"") + NazwaDoLogu(nazwa) + "\": " + NazwaDoLogu(wartosc), plWarning);
         return;
     }
     k->SetOpisy(1, TDmKLVKontrahent::ZakodujPolaczenieFTP(p.Host, p.Port, p.Pasywny, p.Login, p.Haslo, p.Liczba,

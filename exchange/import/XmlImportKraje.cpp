@@ -1,6 +1,7 @@
 // The customer's country by the order's code and name: found, its stored
 // spelling corrected to the order's, or created with the euro (else the
 // home currency) when both are given and nothing matches.
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/import/XmlImport.h"
 #include "outside/business/TDmKLVKraj.h"
 #include "outside/business/TDmKLVListaWalut.h"
@@ -40,15 +41,16 @@ int XmlImport::ZnajdzLubZalozKraj(const AnsiString& AKod, const AnsiString& Nazw
             kraj.SetKod(kod);
             kraj.ZapiszZmiany();
             Loguj(Ansi("Zmieniłem dane kraju [KrajId:") + IntToStr(id) + "] z: " + nazwaZapisana + ", " + kodZapisany +
-                      " na: " + Nazwa + ", " + kod,
+                      " na: " + NazwaDoLogu(Nazwa) + ", " + NazwaDoLogu(kod),
                   plInfo);
         }
         return id;
     }
     // A new country needs both its code and its name.
     if (kod.empty() || Nazwa.empty()) return -1;
-    Loguj(Ansi("Nie znalazłem kraju po kodzie: ") + kod + Ansi(". Zostanie założony nowy kraj o nazwie: ") + Nazwa +
-              Ansi(" i kodzie: ") + kod,
+    Loguj(Ansi("Nie znalazłem kraju po kodzie: ") + NazwaDoLogu(kod) +
+              Ansi(". Zostanie założony nowy kraj o nazwie: ") + NazwaDoLogu(Nazwa) + Ansi(" i kodzie: ") +
+              NazwaDoLogu(kod),
           plInfo);
     TDmKLVKraj kraj(nullptr, Wykazy, true);
     kraj.OtworzNowy();

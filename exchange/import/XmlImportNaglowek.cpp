@@ -1,6 +1,7 @@
 // Order header validation: required elements, ids checked against the
 // caches, the goods buffer and the database, the order's shop. Nothing is
 // written; the findings go into the order element for the reject file.
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "exchange/import/detail/ImportNarzedzia_p.h"
@@ -183,7 +184,7 @@ void XmlImport::ZglosUwagiNaglowka(TQXmlNode& Zamowienie, const TUwagiNaglowka& 
             Ansi("UWAGA: Dokument o id ") + IntToStr(U.DokId) + Ansi(" zostaje odrzucony. Powody odrzucenia poniżej:"),
             plSevere);
     const auto dodaj = [&](const char* nazwa, const AnsiString& linia, const AnsiString& tekst, int poziom) {
-        Loguj(linia, poziom);
+        Loguj(NazwaDoLogu(linia), poziom);  // the shop's values, escaped
         Zamowienie.addNode(TQXmlNode(nazwa, tekst));
     };
     if (!U.Braki.empty()) {

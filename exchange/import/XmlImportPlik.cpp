@@ -10,6 +10,7 @@
 
 #include "exchange/app/KLVTekstWyjatku.h"
 #include "exchange/app/KonwersjaZnakow.h"
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/import/XmlImport.h"
 #include "exchange/import/detail/ImportNarzedzia_p.h"
@@ -268,22 +269,6 @@ std::string NazwaZapisywalna(const std::string& Nazwa) {
     return wynik;
 }
 
-// What the log shows of such a name: its bytes as "\xHH".
-AnsiString NazwaDoLoguZBajtow(const std::string& Nazwa) {
-    static const char cyfry[] = "0123456789ABCDEF";
-    AnsiString wynik;
-    for (unsigned char bajt : Nazwa) {
-        if (bajt >= 0x20 && bajt < 0x7F) {
-            wynik += static_cast<char>(bajt);
-        } else {
-            wynik += "\\x";
-            wynik += cyfry[bajt >> 4];
-            wynik += cyfry[bajt & 15];
-        }
-    }
-    return wynik;
-}
-
 }  // namespace
 
 // A name whose bytes are not UTF-8 (a Windows client's code page) or hold a
@@ -297,14 +282,14 @@ bool XmlImport::PrzemianujNaZapisywalna(const std::string& Folder, const std::st
         const int blad = errno;
         if (FNieprzemianowane.insert(Nazwa).second)
             Loguj(Ansi("UWAGA: Nazwa pliku zamówień ") + NazwaDoLoguZBajtow(Nazwa) +
-                      Ansi(" nie jest tekstem UTF-8 i nie udało się zmienić jej na ") + Utf8ToAnsi(nowa) + ": " +
-                      AnsiString(strerror(blad)),
+                      Ansi(" nie jest tekstem UTF-8 i nie udało się zmienić jej na ") + NazwaDoLoguZBajtow(nowa) +
+                      ": " + AnsiString(strerror(blad)),
                   plSevere);
         return false;
     }
     NowaNazwa = Utf8ToAnsi(nowa);
     Loguj(Ansi("UWAGA: Nazwa pliku zamówień ") + NazwaDoLoguZBajtow(Nazwa) +
-              Ansi(" nie jest tekstem UTF-8; plik przemianowano na ") + NowaNazwa,
+              Ansi(" nie jest tekstem UTF-8; plik przemianowano na ") + NazwaDoLogu(NowaNazwa),
           plWarning);
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/net/KlvTeksty_p.h"
 #include "platform/Exception.h"
 
@@ -68,7 +69,9 @@ pugi::xml_node CzytajOdpowiedz(pugi::xml_document& dokument, const std::string& 
     if (std::strcmp(NazwaLokalna(koperta.name()), "Envelope") != 0) Zglos("SOAP: no Envelope element");
     pugi::xml_node body = Dziecko(koperta, "Body");
     if (!body) Zglos("SOAP: no Body element");
-    if (pugi::xml_node fault = Dziecko(body, "Fault")) Zglos(TekstBledu(fault));
+    // The fault's text is the server's and goes to the log: its control
+    // characters (ASCII, so the same in UTF-8) are escaped.
+    if (pugi::xml_node fault = Dziecko(body, "Fault")) Zglos(NazwaDoLogu(TekstBledu(fault)));
     pugi::xml_node odpowiedz = Dziecko(body, element);
     if (!odpowiedz) Zglos(std::string("SOAP: no ") + element + " element");
     return odpowiedz;

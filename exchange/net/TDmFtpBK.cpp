@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/NazwaPliku.h"
 #include "exchange/net/TKLVLaczeDodzwaniane.h"
 #include "platform/FileSystem.h"
@@ -66,8 +67,9 @@ TDmFtpBK::~TDmFtpBK() {
 
 bool TDmFtpBK::WyslijPlikNaFTP(int, const AnsiString& Plik, int* KodWyniku, AnsiString* Komunikaty,
                                TKonfig Ustawienia) {
-    return Ramka(KodWyniku, Komunikaty, Ustawienia, Ansi("Błąd podczas wysyłania pliku: ") + Plik,
-                 Ansi("Nieznany błąd podczas wysyłania pliku: ") + Plik, [&](TDmFtpBK& M, int* Kod, AnsiString* Tekst) {
+    return Ramka(KodWyniku, Komunikaty, Ustawienia, Ansi("Błąd podczas wysyłania pliku: ") + NazwaDoLogu(Plik),
+                 Ansi("Nieznany błąd podczas wysyłania pliku: ") + NazwaDoLogu(Plik),
+                 [&](TDmFtpBK& M, int* Kod, AnsiString* Tekst) {
                      M.KodWyniku = Kod;
                      M.Komunikaty = Tekst;
                      M.PlikDoWyslania = Plik;
@@ -243,7 +245,7 @@ bool TDmFtpBK::FTP_ListFiles(const AnsiString& Prefiks, const AnsiString& Rozsz,
         if (!Prefiks.empty() && nazwa.compare(0, Prefiks.size(), Prefiks) != 0) continue;
         if (FiltrPlikow && FiltrPlikow(nazwa)) continue;
         if (!KLVFtpNazwaPlikuZListy(nazwa)) {
-            Dopisz(Ansi(" Pominięto plik o niedozwolonej nazwie: ") + nazwa + ". ");
+            Dopisz(Ansi(" Pominięto plik o niedozwolonej nazwie: ") + NazwaDoLogu(nazwa) + ". ");
             continue;
         }
         zostaja.push_back(nazwa);
@@ -257,9 +259,9 @@ bool TDmFtpBK::FTP_ReceiveFile(const AnsiString& Nazwa, const AnsiString& Sciezk
         IndyFtp.Pobierz(Nazwa, SciezkaLokalna);
         return true;
     } catch (const Exception& e) {
-        LogException(&e, Ansi("Nie powiodło się: odebranie pliku: ") + SciezkaLokalna);
+        LogException(&e, Ansi("Nie powiodło się: odebranie pliku: ") + NazwaDoLogu(SciezkaLokalna));
     } catch (...) {
-        LogException(nullptr, Ansi("Nie powiodło się: odebranie pliku: ") + SciezkaLokalna);
+        LogException(nullptr, Ansi("Nie powiodło się: odebranie pliku: ") + NazwaDoLogu(SciezkaLokalna));
     }
     return false;
 }
@@ -269,9 +271,9 @@ bool TDmFtpBK::FTP_FileExists(const AnsiString& Nazwa, bool& Istnieje) {
         Istnieje = IndyFtp.Rozmiar(Nazwa) >= 0;
         return true;
     } catch (const Exception& e) {
-        LogException(&e, Ansi("Błąd podczas sprawdzania czy plik: ") + Nazwa + " istnieje");
+        LogException(&e, Ansi("Błąd podczas sprawdzania czy plik: ") + NazwaDoLogu(Nazwa) + " istnieje");
     } catch (...) {
-        LogException(nullptr, Ansi("Błąd podczas sprawdzania czy plik: ") + Nazwa + " istnieje");
+        LogException(nullptr, Ansi("Błąd podczas sprawdzania czy plik: ") + NazwaDoLogu(Nazwa) + " istnieje");
     }
     return false;
 }
@@ -281,9 +283,9 @@ bool TDmFtpBK::FTP_Delete(const AnsiString& Nazwa) {
         IndyFtp.Usun(Nazwa);
         return true;
     } catch (const Exception& e) {
-        LogException(&e, Ansi("Błąd podczas usuwania pliku: ") + Nazwa);
+        LogException(&e, Ansi("Błąd podczas usuwania pliku: ") + NazwaDoLogu(Nazwa));
     } catch (...) {
-        LogException(nullptr, Ansi("Błąd podczas usuwania pliku: ") + Nazwa);
+        LogException(nullptr, Ansi("Błąd podczas usuwania pliku: ") + NazwaDoLogu(Nazwa));
     }
     return false;
 }
@@ -293,9 +295,10 @@ bool TDmFtpBK::FTP_Rename(const AnsiString& Stara, const AnsiString& Nowa) {
         IndyFtp.ZmienNazwe(Stara, Nowa);
         return true;
     } catch (const Exception& e) {
-        LogException(&e, Ansi("Błąd podczas zmiany nazwy pliku: ") + Stara + " na " + Nowa);
+        LogException(&e, Ansi("Błąd podczas zmiany nazwy pliku: ") + NazwaDoLogu(Stara) + " na " + NazwaDoLogu(Nowa));
     } catch (...) {
-        LogException(nullptr, Ansi("Błąd podczas zmiany nazwy pliku: ") + Stara + " na " + Nowa);
+        LogException(nullptr,
+                     Ansi("Błąd podczas zmiany nazwy pliku: ") + NazwaDoLogu(Stara) + " na " + NazwaDoLogu(Nowa));
     }
     return false;
 }
@@ -323,9 +326,9 @@ bool TDmFtpBK::FTP_SendFile(const AnsiString& SciezkaLokalna) {
         IndyFtp.ZmienNazwe(tymczasowa, koncowa);
         return true;
     } catch (const Exception& e) {
-        LogException(&e, Ansi("Błąd podczas wysyłania pliku: ") + SciezkaLokalna);
+        LogException(&e, Ansi("Błąd podczas wysyłania pliku: ") + NazwaDoLogu(SciezkaLokalna));
     } catch (...) {
-        LogException(nullptr, Ansi("Błąd podczas wysyłania pliku: ") + SciezkaLokalna);
+        LogException(nullptr, Ansi("Błąd podczas wysyłania pliku: ") + NazwaDoLogu(SciezkaLokalna));
     }
     return false;
 }
@@ -346,7 +349,7 @@ void TDmFtpBK::WyslijPlik() {
         *KodWyniku = 0;
         RozlaczFTP();
     } catch (const Exception& e) {
-        LogException(&e, Ansi("Błąd podczas wysyłania pliku: ") + PlikDoWyslania);
+        LogException(&e, Ansi("Błąd podczas wysyłania pliku: ") + NazwaDoLogu(PlikDoWyslania));
         RozlaczFTP();
         throw;
     }

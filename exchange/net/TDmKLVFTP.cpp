@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/NazwaPliku.h"
 #include "exchange/net/TFmKLVFTPProgress.h"
 #include "library/foundation/TMLgTools.h"
@@ -167,13 +168,13 @@ bool TDmKLVFTP::FTP_FileExists(const AnsiString& Nazwa, bool& Istnieje, AnsiStri
         return true;
     } catch (const Exception& e) {
         BladOperacji(&e,
-                     T("TDmKLVFTFTP_Fileerr", "Błąd podczas sprawdzania czy plik: ") + Nazwa +
+                     T("TDmKLVFTFTP_Fileerr", "Błąd podczas sprawdzania czy plik: ") + NazwaDoLogu(Nazwa) +
                          T("DmKLVFTFTP_Fileerr_fname", " istnieje. Error: ") + e.GetAnsiMessage(),
                      "", BledyWywolujacego);
     } catch (...) {
         BladOperacji(nullptr,
-                     T("TDmKLVFTFTP_Fileerr_00001", "Nieznany błąd podczas sprawdzania czy plik: ") + Nazwa +
-                         T("DmKLVFTFTP_Fileerr_fname_00001", " istnieje."),
+                     T("TDmKLVFTFTP_Fileerr_00001", "Nieznany błąd podczas sprawdzania czy plik: ") +
+                         NazwaDoLogu(Nazwa) + T("DmKLVFTFTP_Fileerr_fname_00001", " istnieje."),
                      "", BledyWywolujacego);
     }
     return false;
@@ -182,18 +183,20 @@ bool TDmKLVFTP::FTP_FileExists(const AnsiString& Nazwa, bool& Istnieje, AnsiStri
 bool TDmKLVFTP::FTP_Delete(const AnsiString& Nazwa, AnsiString& BledyWywolujacego) {
     try {
         IndyFtp.Usun(Nazwa);
-        const AnsiString tekst = T("TDmKLVFTFTP_Delestr", "Plik usunięty: ") + Nazwa;
+        const AnsiString tekst = T("TDmKLVFTFTP_Delestr", "Plik usunięty: ") + NazwaDoLogu(Nazwa);
         Posluj(101, tekst, "...");
         Log(tekst, false);
         return true;
     } catch (const Exception& e) {
         BladOperacji(&e,
-                     T("TDmKLVFTFTP_Deleerr", "Błąd podczas usuwania pliku: ") + Nazwa +
+                     T("TDmKLVFTFTP_Deleerr", "Błąd podczas usuwania pliku: ") + NazwaDoLogu(Nazwa) +
                          T("DmKLVFTFTP_Deleerr_fname", ". Error: ") + e.GetAnsiMessage(),
                      "", BledyWywolujacego);
     } catch (...) {
-        BladOperacji(nullptr, T("TDmKLVFTFTP_Deleerr_00001", "Nieznany błąd podczas usuwania pliku: ") + Nazwa + ".",
-                     "", BledyWywolujacego);
+        BladOperacji(
+            nullptr,
+            T("TDmKLVFTFTP_Deleerr_00001", "Nieznany błąd podczas usuwania pliku: ") + NazwaDoLogu(Nazwa) + ".", "",
+            BledyWywolujacego);
     }
     return false;
 }
@@ -204,14 +207,14 @@ bool TDmKLVFTP::FTP_Rename(const AnsiString& Stara, const AnsiString& Nowa, Ansi
         return true;
     } catch (const Exception& e) {
         BladOperacji(&e,
-                     T("TDmKLVFTFTP_Renaerr", "Błąd podczas zmiany nazwy pliku: ") + Stara +
-                         T("KLVFTFTP_Renaerr_oldName", " na ") + Nowa + T("KLVFTFTP_Renaerr_newName", ".\nError: ") +
-                         e.GetAnsiMessage(),
+                     T("TDmKLVFTFTP_Renaerr", "Błąd podczas zmiany nazwy pliku: ") + NazwaDoLogu(Stara) +
+                         T("KLVFTFTP_Renaerr_oldName", " na ") + NazwaDoLogu(Nowa) +
+                         T("KLVFTFTP_Renaerr_newName", ".\nError: ") + e.GetAnsiMessage(),
                      T("FProgresKomunikaerrc_str", "ERR"), BledyWywolujacego);
     } catch (...) {
         BladOperacji(nullptr,
-                     T("TDmKLVFTFTP_Renaerr_00001", "Nieznany błąd podczas zmiany nazwy pliku: ") + Stara +
-                         T("KLVFTFTP_Renaerr_oldName_00001", " na ") + Nowa + ".",
+                     T("TDmKLVFTFTP_Renaerr_00001", "Nieznany błąd podczas zmiany nazwy pliku: ") + NazwaDoLogu(Stara) +
+                         T("KLVFTFTP_Renaerr_oldName_00001", " na ") + NazwaDoLogu(Nowa) + ".",
                      T("FProgresKomunikaerrc_str_00001", "ERR"), BledyWywolujacego);
     }
     return false;
@@ -236,15 +239,15 @@ bool TDmKLVFTP::FTP_SendFile(const AnsiString& PlikLokalny, const AnsiString& Na
         Transfer = false;
         RozmiarTransferu = 0;
         BladOperacji(&e,
-                     T("TDmKLVFTFTP_Senderr", "Błąd podczas wysyłania pliku: ") + PlikLokalny +
+                     T("TDmKLVFTFTP_Senderr", "Błąd podczas wysyłania pliku: ") + NazwaDoLogu(PlikLokalny) +
                          T("KLVFTFTP_Senderr_localNa", " na ftp.\n Error: ") + e.GetAnsiMessage(),
                      "", BledyWywolujacego);
     } catch (...) {
         Transfer = false;
         RozmiarTransferu = 0;
         BladOperacji(nullptr,
-                     T("TDmKLVFTFTP_Senderr_00001", "Nieznany błąd podczas wysyłania pliku: ") + PlikLokalny +
-                         T("KLVFTFTP_Senderr_localNa_00001", " na ftp."),
+                     T("TDmKLVFTFTP_Senderr_00001", "Nieznany błąd podczas wysyłania pliku: ") +
+                         NazwaDoLogu(PlikLokalny) + T("KLVFTFTP_Senderr_localNa_00001", " na ftp."),
                      "", BledyWywolujacego);
     }
     return false;
@@ -309,31 +312,31 @@ bool TDmKLVFTP::Plik_Wyslij(const AnsiString& KatalogZdalny, const AnsiString& P
     if (!FTP_FileExists(tymczasowa, istnieje, Bledy)) return false;
     if (istnieje) {
         AnsiString tekst =
-            T("TDmKLVFTPlik_Wysstr", "Plik: ") + tymczasowa + Ansi(" już istnieje, rozpoczynam usuwanie.");
+            T("TDmKLVFTPlik_Wysstr", "Plik: ") + NazwaDoLogu(tymczasowa) + Ansi(" już istnieje, rozpoczynam usuwanie.");
         Log(tekst, false);
         Posluj(101, tekst, "...");
         if (!FTP_Delete(tymczasowa, Bledy)) return false;
-        tekst = T("TDmKLVFTPlik_Wysstr_00001", "Plik: ") + tymczasowa + Ansi(" został usunięty.");
+        tekst = T("TDmKLVFTPlik_Wysstr_00001", "Plik: ") + NazwaDoLogu(tymczasowa) + Ansi(" został usunięty.");
         Log(tekst, false);
         Posluj(101, tekst, T("FProgresKomunikastrc_str", "OK"));
     }
     if (Nadpisz) {
         if (!FTP_FileExists(nazwa, istnieje, Bledy)) return false;
         if (istnieje) {
-            AnsiString tekst = T("TDmKLVFTPlik_Wysstr_00002", "Plik: ") + nazwa +
+            AnsiString tekst = T("TDmKLVFTPlik_Wysstr_00002", "Plik: ") + NazwaDoLogu(nazwa) +
                                T("KLVFTPlik_WysstrjustFile", " już istnieje, rozpoczynam usuwanie.");
             Log(tekst, false);
             Posluj(101, tekst, "...");
             if (!FTP_Delete(nazwa, Bledy)) return false;
             if (Progres) {
-                tekst = T("TDmKLVFTPlik_Wysstr_00003", "Plik: ") + nazwa +
+                tekst = T("TDmKLVFTPlik_Wysstr_00003", "Plik: ") + NazwaDoLogu(nazwa) +
                         T("KLVFTPlik_WysstrjustFile_00001", " został usunięty.");
                 Log(tekst, false);
                 Posluj(101, tekst, T("FProgresKomunikastrc_str_00001", "OK"));
             }
         }
     }
-    AnsiString tekst = T("TDmKLVFTPlik_Wysstr_00004", "Rozpoczynam wysyłanie pliku: ") + tymczasowa;
+    AnsiString tekst = T("TDmKLVFTPlik_Wysstr_00004", "Rozpoczynam wysyłanie pliku: ") + NazwaDoLogu(tymczasowa);
     Log(tekst, false);
     Posluj(101, tekst, "...");
     if (!FTP_SendFile(PlikLokalny, tymczasowa, Bledy)) return false;
@@ -341,7 +344,7 @@ bool TDmKLVFTP::Plik_Wyslij(const AnsiString& KatalogZdalny, const AnsiString& P
            T("Plik_WysFProgresKomunika_00003", "OK"));
     Log(T("TDmKLVFTPlik_WysLog", "Zakończono wysyłanie pliku."), false);
     if (!FTP_Rename(tymczasowa, nazwa, Bledy)) return false;
-    tekst = T("TDmKLVFTPlik_Wysstr_00005", "Zmieniono nazwę pliku na: ") + nazwa;
+    tekst = T("TDmKLVFTPlik_Wysstr_00005", "Zmieniono nazwę pliku na: ") + NazwaDoLogu(nazwa);
     Log(tekst, false);
     Posluj(101, tekst, T("FProgresKomunikastrc_str_00002", "OK"));
     return true;
@@ -389,12 +392,13 @@ void TDmKLVFTP::DowolnyPlik_Odbierz(const AnsiString& KatalogZdalny, AnsiString 
         // A listed name becomes a local path: it must stay a file name.
         AnsiString sciezka;
         if (!KLVFtpNazwaPlikuZListy(nazwa) || !JoinInFolder(KatalogLokalny, nazwa, sciezka)) {
-            DodajBlad(Bledy, Ansi("Pominięto plik o niedozwolonej nazwie: ") + nazwa);
+            DodajBlad(Bledy, Ansi("Pominięto plik o niedozwolonej nazwie: ") + NazwaDoLogu(nazwa));
             continue;
         }
-        Posluj(101, T("FProgresKomunikaAnsiStri_00005", "Odbieranie: ") + nazwa, "...");
+        Posluj(101, T("FProgresKomunikaAnsiStri_00005", "Odbieranie: ") + NazwaDoLogu(nazwa), "...");
         if (!FTP_ReceiveFile(nazwa, sciezka)) continue;
-        Posluj(102, T("FProgresKomunikaAnsiStri_00006", "Odbieranie: ") + nazwa, T("nikarnameTabItemsStrings", "OK"));
+        Posluj(102, T("FProgresKomunikaAnsiStri_00006", "Odbieranie: ") + NazwaDoLogu(nazwa),
+               T("nikarnameTabItemsStrings", "OK"));
         Posluj(101, T("DowolnyPFProgresKomunika_00006", "Usuwanie pliku na serwerze FTP"), "...");
         FTP_Delete(nazwa, Bledy);
         Posluj(102, T("DowolnyPFProgresKomunika_00007", "Usuwanie pliku na serwerze FTP"),

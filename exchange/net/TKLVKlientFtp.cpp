@@ -8,6 +8,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/PlikWymiany.h"
 #include "exchange/net/KlvCurl_p.h"
 #include "platform/Exception.h"
@@ -255,7 +256,8 @@ void TKLVKlientFtp::Wykonaj(TPrzebieg& P, const char* Operacja) {
                             wynik == CURLE_PEER_FAILED_VERIFICATION || wynik == CURLE_LOGIN_DENIED ||
                             wynik == CURLE_GOT_NOTHING || wynik == CURLE_USE_SSL_FAILED;
     if (polaczenie && FGotowy) UstawGotowy(false);
-    throw Exception(Utf8ToUtf16(std::string(Operacja) + ": " + tekst));
+    // The answer is the server's text: it reaches the log as one line.
+    throw Exception(Utf8ToUtf16(std::string(Operacja) + ": " + AnsiToUtf8(NazwaDoLoguZBajtow(tekst))));
 }
 
 void TKLVKlientFtp::Polacz(const TUstawienia& Ustawienia) {
@@ -395,7 +397,8 @@ void TKLVKlientFtp::Pobierz(const AnsiString& Nazwa, const AnsiString& SciezkaLo
     const std::string zdalna = Sciezka(Nazwa);
     TAtomicFileWriter zapis(SciezkaLokalna, LinkiWFolderzeWymiany);
     if (!zapis.Open())
-        throw Exception(u"Nie można utworzyć pliku: " + Utf8ToUtf16(SystemPath(SciezkaLokalna)) + u" (" +
+        throw Exception(u"Nie można utworzyć pliku: " +
+                        Utf8ToUtf16(AnsiToUtf8(NazwaDoLoguZBajtow(SystemPath(SciezkaLokalna)))) + u" (" +
                         Utf8ToUtf16(AnsiToUtf8(PowodNiezapisania(SciezkaLokalna))) + u")");
     Przygotuj();
     TPrzebieg p;
@@ -404,7 +407,8 @@ void TKLVKlientFtp::Pobierz(const AnsiString& Nazwa, const AnsiString& SciezkaLo
     curl_easy_setopt(Uchwyt(FCurl), CURLOPT_TRANSFERTEXT, 0L);
     Wykonaj(p, "Odbieranie pliku");
     if (p.BladZapisu || !zapis.Commit())
-        throw Exception(u"Nie można zapisać pliku: " + Utf8ToUtf16(SystemPath(SciezkaLokalna)));
+        throw Exception(u"Nie można zapisać pliku: " +
+                        Utf8ToUtf16(AnsiToUtf8(NazwaDoLoguZBajtow(SystemPath(SciezkaLokalna)))));
 }
 
 void TKLVKlientFtp::Wyslij(const AnsiString& SciezkaLokalna, const AnsiString& Nazwa) {
@@ -412,7 +416,9 @@ void TKLVKlientFtp::Wyslij(const AnsiString& SciezkaLokalna, const AnsiString& N
     const std::string zdalna = Sciezka(Nazwa);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> plik(std::fopen(SystemPath(SciezkaLokalna).c_str(), "rb"),
                                                          std::fclose);
-    if (!plik) throw Exception(u"Nie można otworzyć pliku: " + Utf8ToUtf16(SystemPath(SciezkaLokalna)));
+    if (!plik)
+        throw Exception(u"Nie można otworzyć pliku: " +
+                        Utf8ToUtf16(AnsiToUtf8(NazwaDoLoguZBajtow(SystemPath(SciezkaLokalna)))));
     std::fseek(plik.get(), 0, SEEK_END);
     const long dlugosc = std::ftell(plik.get());
     std::fseek(plik.get(), 0, SEEK_SET);

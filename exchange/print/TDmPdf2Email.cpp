@@ -1,6 +1,7 @@
 #include "exchange/print/TDmPdf2Email.h"
 
 #include "exchange/app/KLVTekstWyjatku.h"
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/OchronaHasla.h"
 #include "exchange/app/TSrvLog.h"
 #include "exchange/print/TDmKLVEksportDoPDF.h"
@@ -122,7 +123,7 @@ bool TDmPdf2Email::WyslijDokumentRealizacji(TDmKLVDokument* Zamowienie, bool Fla
     const int idRealizacji = StrToIntDef(Trim(Zamowienie->GetTekst(TekstIdRealizacji)), -1);
     if (idRealizacji < 1)
         return Odmowa(4,
-                      Ansi("Błąd przy odczycie powiązania Zamówienia ") + Zamowienie->GetNrDok() +
+                      Ansi("Błąd przy odczycie powiązania Zamówienia ") + NazwaDoLogu(Zamowienie->GetNrDok()) +
                           Ansi(" z dokumentem realizującym."),
                       TKLVBladPoczty::Wiadomosc);
     try {
@@ -150,10 +151,10 @@ bool TDmPdf2Email::Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacj
     const AnsiString nrZamowienia = Zamowienie->GetNrDok(), nrRealizacji = ARealizacja->GetNrDok();
     // No band project chosen, or nothing written: nothing to attach.
     if (Trim(plik).empty() || !FileExists(plik))
-        return Odmowa(
-            4,
-            Ansi("Nie utworzono pliku PDF dokumentu realizacji ") + nrRealizacji + Ansi(" zamówienia ") + nrZamowienia,
-            TKLVBladPoczty::Wiadomosc);
+        return Odmowa(4,
+                      Ansi("Nie utworzono pliku PDF dokumentu realizacji ") + NazwaDoLogu(nrRealizacji) +
+                          Ansi(" zamówienia ") + NazwaDoLogu(nrZamowienia),
+                      TKLVBladPoczty::Wiadomosc);
     FMail->BezDialogu = ABezDialogu;
     FMail->TypKonfiguracji = TrybPoczty;
     FMail->WstepniePrzygotujWiadomosc();
@@ -185,13 +186,14 @@ bool TDmPdf2Email::Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacj
             rodzaj == TKLVBladPoczty::Przerwano ? Ansi("przerwano na żądanie zatrzymania") : FMail->BladWysylki;
         const int poziom = rodzaj == TKLVBladPoczty::Konfiguracja ? 0 : rodzaj == TKLVBladPoczty::Przerwano ? 2 : 1;
         return Odmowa(poziom,
-                      Ansi("Dokument realizacji ") + nrRealizacji + Ansi(" zamówienia ") + nrZamowienia +
-                          Ansi(" nie został przesłany na adres Email ") + FMail->Adres + ": " + powod,
+                      Ansi("Dokument realizacji ") + NazwaDoLogu(nrRealizacji) + Ansi(" zamówienia ") +
+                          NazwaDoLogu(nrZamowienia) + Ansi(" nie został przesłany na adres Email ") +
+                          NazwaDoLogu(FMail->Adres) + ": " + NazwaDoLogu(powod),
                       rodzaj);
     }
     OstatniBlad = TKLVBladPoczty::Brak;
-    Loguj(2, Ansi("Dokument realizacji ") + nrRealizacji + Ansi(" zamówienia ") + nrZamowienia +
-                 Ansi(" został przesłany na adres Email ") + FMail->Adres);
+    Loguj(2, Ansi("Dokument realizacji ") + NazwaDoLogu(nrRealizacji) + Ansi(" zamówienia ") +
+                 NazwaDoLogu(nrZamowienia) + Ansi(" został przesłany na adres Email ") + NazwaDoLogu(FMail->Adres));
     // The text alone: the printed object holds what the printout changed.
     // The message is the customer's already: a failure to note it here is
     // logged and does not make it one to send again.
@@ -200,7 +202,7 @@ bool TDmPdf2Email::Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacj
         TDmKLVDokument::AktualizujTekstDokumentu(FWykazy, ARealizacja->GetId(), TekstAdresuWysylki, "7;" + FMail->Adres,
                                                  false);
     } catch (const Exception& e) {
-        LogujWyjatek(&e, Ansi("Błąd zapisu adresu wysyłki dokumentu realizacji ") + nrRealizacji);
+        LogujWyjatek(&e, Ansi("Błąd zapisu adresu wysyłki dokumentu realizacji ") + NazwaDoLogu(nrRealizacji));
     }
     return true;
 }

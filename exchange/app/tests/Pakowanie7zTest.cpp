@@ -340,6 +340,10 @@ TEST_F(Pakowanie7z, UnsafeArchivesAreRefusedWhole) {
         {"a link",
          {{"ok.xml", "ok"}, {"x.xml", "/etc/passwd", 0120777}},
          "Archiwum zawiera element, który nie jest zwykłym plikiem: x.xml"},
+        // The message goes to the log: the entry's name is the shop's text.
+        {"two of one name with a CR and an escape",
+         {{"a/x\r2026-12-24 23:00:00|SEVERE |\x1b[2J.xml", "1"}, {"b/x\r2026-12-24 23:00:00|SEVERE |\x1b[2J.xml", "2"}},
+         "Archiwum zawiera kilka plików o nazwie: x\\x0D2026-12-24 23:00:00|SEVERE |\\x1B[2J.xml"},
     };
     for (const Przypadek& p : przypadki) {
         const std::string archiwum = ArchiwumZ(p.wpisy);

@@ -48,24 +48,4 @@ inline AnsiString NazwaArchiwalna(const AnsiString& ANazwa) {
     return trzon + reszta;
 }
 
-// A name for the log: every control character (a line end among them) as
-// "\xNN", so that a file's name cannot split its line or write lines of its
-// own.
-inline AnsiString NazwaDoLogu(const AnsiString& ANazwa) {
-    static const char cyfry[] = "0123456789ABCDEF";
-    AnsiString wynik;
-    wynik.reserve(ANazwa.size());
-    for (char znak : ANazwa) {
-        const unsigned char bajt = static_cast<unsigned char>(znak);
-        if (bajt >= 0x20 && bajt != 0x7F) {
-            wynik += znak;
-            continue;
-        }
-        wynik += "\\x";
-        wynik += cyfry[bajt >> 4];
-        wynik += cyfry[bajt & 15];
-    }
-    return wynik;
-}
-
 }  // namespace klv_import

@@ -430,6 +430,22 @@ TEST_P(ImportBlednychPlikow, NamesWithControlCharactersOrNearTheLimitAreLoggedOn
     EXPECT_FALSE(Zalogowano("Problem z kopiowaniem pliku importu")) << CalyLog();
 }
 
+// The shop's values quoted in a reason reach the log escaped; the reject
+// file keeps them for the shop.
+TEST_P(ImportBlednychPlikow, ValuesOfTheShopWithLineEndsWriteNoLineOfTheirOwn) {
+    const std::string podrobiona = "2026-12-24 23:00:00|SEVERE |podrobiona linia";
+    Polozt("wartosci",
+           Plik({Zamowienie(831, {{"nr_seryjny_sklepu", "X-1&#13;&#10;" + podrobiona}, {"nr_sklepu", Usun}}),
+                 Zamowienie(832, {{"poziom_cen", "5&#10;" + podrobiona}})}));
+    Uruchom();
+    EXPECT_EQ(DokId(831), -1) << CalyLog();
+    EXPECT_EQ(DokId(832), -1) << CalyLog();
+    EXPECT_TRUE(Zalogowano("po nr seryjnym (X-1\\x0D\\x0A" + podrobiona + ")")) << CalyLog();
+    EXPECT_TRUE(Zalogowano(" Błędny poziom Cen: 5\\x0A" + podrobiona)) << CalyLog();
+    for (const auto& l : Log) EXPECT_EQ(l.Tekst.find_first_of("\r\n"), std::string::npos) << l.Tekst;
+    EXPECT_NE(Czytaj("err_imp_dok_0001_wartosci.xml").find("podrobiona linia"), std::string::npos);
+}
+
 // Names whose bytes are no UTF-8 (a Windows client's code page) or hold a
 // character the system's text lacks: each file is renamed beside itself to a
 // name with those bytes written out, logged with them escaped, and imported

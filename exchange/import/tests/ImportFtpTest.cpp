@@ -50,4 +50,33 @@ TEST_P(ImportZFtp, AServerThatCannotBeReachedLeavesTheLocalFilesToBeImported) {
     EXPECT_GT(DokId(811), 0);
 }
 
+// What the shop's side writes reaches the log escaped, so no line of the log
+// is one it wrote: a server's reply with a bare CR, a listed name with an
+// escape and a tab, a local order file's name with a CR. (A line end in a
+// listed name never comes through whole: the listing is one name a line.)
+TEST_P(ImportZFtp, TheServersRepliesAndNamesWriteNoLineOfTheirOwn) {
+    TSerwerFtp s = TSerwerFtp::Skryptowy({"refuse-retr-cr"});
+    if (!s.Dziala()) GTEST_SKIP() << s.Powod();
+    Ustaw(s.Port(), s.Uzytkownik(), s.Haslo());
+    const std::string podrobiona = "2026-12-24 23:00:00|SEVERE |podrobiona linia";
+    std::ofstream(s.Katalog() + "/imp_dok_0001_a\x1b[2J\t.xml", std::ios::binary) << Plik({Zamowienie(821)});
+    std::ofstream(s.Katalog() + "/imp_dok_0001_b.xml", std::ios::binary) << Plik({Zamowienie(822)});
+    Polozt("c\r" + podrobiona, Plik({Zamowienie(823)}));
+    ASSERT_TRUE(Uruchom()) << CalyLog();
+    EXPECT_GT(DokId(823), 0) << CalyLog();
+    EXPECT_EQ(DokId(821), -1) << "a name no local file may take stays on the server";
+    EXPECT_EQ(DokId(822), -1) << "the server refused it";
+    EXPECT_TRUE(Zalogowano("Pominięto plik o niedozwolonej nazwie: imp_dok_0001_a\\x1B[2J\\x09.xml")) << CalyLog();
+    EXPECT_TRUE(Zalogowano("550 Brak pliku\\x0D" + podrobiona)) << CalyLog();
+    EXPECT_TRUE(Zalogowano("imp_dok_0001_c\\x0D" + podrobiona + ".xml")) << CalyLog();
+    for (const auto& l : Log) {
+        EXPECT_EQ(l.Tekst.find('\x1b'), std::string::npos) << l.Tekst;
+        for (size_t poczatek = 0; poczatek != std::string::npos;) {
+            const size_t koniec = l.Tekst.find_first_of("\r\n", poczatek);
+            EXPECT_NE(l.Tekst.compare(poczatek, podrobiona.size(), podrobiona), 0) << l.Tekst;
+            poczatek = koniec == std::string::npos ? koniec : koniec + 1;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Silniki, ImportZFtp, ::testing::Values("sqlite", "postgresql"));

@@ -287,4 +287,16 @@ TEST(TaxNumberCheck, ReplyReaderRefusesWhatIsNoAnswer) {
     EXPECT_FALSE(r->name);
 }
 
+// A fault's text is the server's and is logged: its line ends are escaped.
+TEST(TaxNumberCheck, AFaultsLineEndsAreEscaped) {
+    try {
+        NS_checkVatService::OdpowiedzCheckVat(
+            "<Envelope><Body><Fault><faultstring>MS_UNAVAILABLE&#13;&#10;2026-12-24 23:00:00|SEVERE |x</faultstring>"
+            "</Fault></Body></Envelope>");
+        ADD_FAILURE() << "no fault";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.GetMessage(), u"MS_UNAVAILABLE\\x0D\\x0A2026-12-24 23:00:00|SEVERE |x");
+    }
+}
+
 }  // namespace

@@ -22,7 +22,8 @@ def main():
     p.add_argument("--key")
     p.add_argument("--log")
     p.add_argument("--fault", action="append", default=[],
-                   help="refuse-rename, refuse-size, drop-retr, drop-stor, drop-stor-once, slow-<ms>, refuse-nlst-found")
+                   help="refuse-rename, refuse-size, drop-retr, drop-stor, drop-stor-once, slow-<ms>, refuse-nlst-found, "
+                        "refuse-retr-cr")
     a = p.parse_args()
 
     auth = DummyAuthorizer()
@@ -47,6 +48,11 @@ def main():
                 return
             if cmd == "SIZE" and "refuse-size" in faults:
                 self.respond("550 SIZE not allowed in ASCII mode.")
+                return
+            if cmd == "RETR" and "refuse-retr-cr" in faults:
+                # A reply whose text holds a bare CR and what follows it
+                # looks like a line of the client's log.
+                self.respond("550 Brak pliku\r2026-12-24 23:00:00|SEVERE |podrobiona linia")
                 return
             if cmd == "NLST" and "refuse-nlst-found" in faults:
                 self.respond("550 No files found.")
