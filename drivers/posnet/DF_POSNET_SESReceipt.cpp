@@ -7,6 +7,7 @@
 #include "drivers/framework/KLVFormat.h"
 #include "drivers/posnet/DF_POSNET_SES.h"
 #include "drivers/posnet/EHighLevelError.h"
+#include "drivers/posnet/ELowLevelError.h"
 #include "drivers/posnet/PosnetText_p.h"
 #include "drivers/posnet/TLowProtocol.h"
 #include "platform/Exception.h"
@@ -134,9 +135,9 @@ void DF_POSNET_SES::ZakonczenieTransakcji(int number, const AnsiString& paymentN
         // trace.
         const int total = long2Int(SumaParagonu, 2);
         Log("  ->", "printTREND");
-        Send(TPacketOut("trend", {TParamOut("to", total), TParamOut("op", long2Int(KaucjeWydane.Suma, 2)),
-                                  TParamOut("om", long2Int(KaucjePrzyjete.Suma, 2)),
-                                  TParamOut("fp", long2Int(payments, 2)), TParamOut("fe", total == 0)}));
+        TrEnd(TPacketOut("trend", {TParamOut("to", total), TParamOut("op", long2Int(KaucjeWydane.Suma, 2)),
+                                   TParamOut("om", long2Int(KaucjePrzyjete.Suma, 2)),
+                                   TParamOut("fp", long2Int(payments, 2)), TParamOut("fe", total == 0)}));
         if (total == 0) return;
 
         Log("  ->", "printTRPACKPRNEND");
@@ -166,6 +167,22 @@ void DF_POSNET_SES::ZakonczenieTransakcji(int number, const AnsiString& paymentN
         Log("  ->", "printTRFTREND");
         Send(TPacketOut("trftrend"));
     });
+}
+
+void DF_POSNET_SES::TrEnd(const TPacketOut& end) {
+    try {
+        Send(end);
+    } catch (const ELowLevelError&) {
+        // The end may have reached the printer and its reply not come back
+        // whole: the printer's transaction state tells. A receipt still
+        // open, or no answer to the question, leaves the end failed.
+        bool closed = false;
+        try {
+            closed = Send(TPacketOut("strns")).getInt("to") == 0;
+        } catch (...) {
+        }
+        if (!closed) throw;
+    }
 }
 
 void DF_POSNET_SES::AnulowanieBiezacegoParagonu(bool quiet) {

@@ -12,6 +12,7 @@
 // command and show its books.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <ostream>
 #include <string>
@@ -122,6 +123,47 @@ const TSimDialect ElzabDialect{
     "",      ElzabOptions, ElzabHost, ElzabDrop,   "flood 1048576 7", "refuse pReceiptItem 17 Brak\\x20papieru",
     "books", ElzabBooks,   "state",   ElzabClosed, ElzabFloodEnd,     true};
 
+// The Posnet printer, on a pseudo-terminal or on the network, scripted by
+// the rules of its script language: the next receipt end never arrives, a
+// megabyte of noise before the next reply, the next item line refused with
+// the printer's own error number.
+std::vector<std::string> PosnetPtyOptions(const char*) { return {"--pty", "--control"}; }
+std::vector<std::string> PosnetTcpOptions(const char*) { return {"--tcp", "0", "--control"}; }
+
+void PosnetHost(TKLVDriverHost& host, const std::string& where, bool tcp) {
+    // A lost frame is known for lost after the driver's wait, kept short.
+    ::setenv("KLV_DRVAXO_TIMEOUT_MS", "300", 1);
+    ::setenv("KLV_DRVAXO_PAUSE_MS", "10", 1);
+    if (tcp) {
+        host.SetSettings({{"MediumDF", "TCP/IP"}, {"EthernetIP", "127.0.0.1"}, {"EthernetPort", where}});
+    } else {
+        host.SetSettings({{"MediumDF", "RS232"}, {"PortDF", where}});
+    }
+    host.SetCashier(1, "Anna", 0);
+    DefaultRates(host);
+}
+void PosnetPtyHost(TKLVDriverHost& host, const std::string& where) { PosnetHost(host, where, false); }
+void PosnetTcpHost(TKLVDriverHost& host, const std::string& where) { PosnetHost(host, where, true); }
+
+std::string PosnetDrop(const char* endCommand) { return std::string("on ") + endCommand + " lost"; }
+std::string PosnetFloodEnd(const char* endCommand) { return std::string("on ") + endCommand + " flood 1024"; }
+
+// A cash receipt books its lines at A and its cash as payment form 0.
+std::string PosnetBooks(long long total) {
+    std::string books = "ok A=" + Amount(total) + " B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 ty0=" + Amount(total);
+    for (int form = 1; form < 10; ++form) books += " ty" + std::to_string(form) + "=0.00";
+    return books + " currency=0.00";
+}
+
+bool PosnetClosed(const std::string& state) { return state == "ok open=0"; }
+
+const TSimDialect PosnetPtyDialect{
+    "",      PosnetPtyOptions, PosnetPtyHost, PosnetDrop,   "on * flood 1024", "on trline error 2006",
+    "books", PosnetBooks,      "state",       PosnetClosed, PosnetFloodEnd};
+const TSimDialect PosnetTcpDialect{
+    "Tcp",   PosnetTcpOptions, PosnetTcpHost, PosnetDrop,   "on * flood 1024", "on trline error 2006",
+    "books", PosnetBooks,      "state",       PosnetClosed, PosnetFloodEnd};
+
 struct TPluginRow {
     const char* Driver;
     const char* Program;
@@ -144,6 +186,8 @@ const TPluginRow Plugins[] = {
     {"drvlot", "klvsim-novitus", "", "$y", &NovitusTcpDialect},
     {"drvopi", "klvsim-elzab", "", "ReceiptEnd", &ElzabDialect},
     {"drvnes", "klvsim-elzab", "", "ReceiptEnd", &ElzabDialect},
+    {"drvaxo", "klvsim-posnet", "", "trend", &PosnetPtyDialect},
+    {"drvaxo", "klvsim-posnet", "", "trend", &PosnetTcpDialect},
 };
 
 // Where the hostile line strikes, and with what.
@@ -192,6 +236,8 @@ protected:
         Host.RejestrujCallbacks();
     }
     void TearDown() override {
+        ::unsetenv("KLV_DRVAXO_TIMEOUT_MS");
+        ::unsetenv("KLV_DRVAXO_PAUSE_MS");
         TMSerialPort::SetPortPath("COM6", "");
         TRegistry::SetStoreRoot("");
     }
