@@ -230,7 +230,6 @@ std::string TFp600Printer::Command(const std::string& bytes, std::string& decode
             if (decoded.find("BAD(") == std::string::npos && !FReceiptBad) {
                 for (std::size_t i = 0; i < FSales.size(); ++i) FSales[i] += FOpenSales[i];
                 FBookedTotal += FReceiptTotal;
-                ++FBookedReceipts;
             }
             FReceiptOpen = false;
             FOpenSales = {};
@@ -488,8 +487,8 @@ std::string TFp600Printer::Control(const std::string& line) {
             reply += amount;
         }
         char total[48];
-        std::snprintf(total, sizeof total, " total=%s%lld.%02lld receipts=%d", FBookedTotal < 0 ? "-" : "",
-                      std::llabs(FBookedTotal) / 100, std::llabs(FBookedTotal) % 100, FBookedReceipts);
+        std::snprintf(total, sizeof total, " total=%s%lld.%02lld", FBookedTotal < 0 ? "-" : "",
+                      std::llabs(FBookedTotal) / 100, std::llabs(FBookedTotal) % 100);
         return reply + total;
     }
     if (verb == "violations") return "ok " + std::to_string(FViolations);

@@ -131,7 +131,6 @@ private:
     std::array<long long, 7> FOpenSales{};
     std::array<long long, 7> FSales{};
     long long FBookedTotal = 0;
-    int FBookedReceipts = 0;
 
     int FDropCommand = -1;  // the command byte whose next command is lost
     int FRefuseItems = 0;

@@ -53,7 +53,7 @@ constexpr const char* Usage =
     "  refuse item       refuse the next item line: not booked, status byte 2 bit 4 once\n"
     "  flood N [SEED]    N seeded random bytes (at most 1048576) before the next answer\n"
     "  books             the day's sales per rate letter and the receipts' totals:\n"
-    "                    'ok A=X .. G=X total=X receipts=N'\n"
+    "                    'ok A=X .. G=X total=X'\n"
     "  state             'ok open=0|1 total=HUNDREDTHS'\n"
     "  frames            after the line has been quiet for 30 ms: one\n"
     "                    'frame START_MS END_MS ESCAPED<TAB>DECODED' per command since the\n"

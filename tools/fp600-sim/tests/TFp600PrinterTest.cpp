@@ -62,7 +62,7 @@ TEST(TFp600PrinterTest, OnlyAWholeReceiptReachesTheBooks) {
     const std::string sale = Item(0x20, 25, 1, 398, 'A', 995);
     const std::string exempt = Item(0x20, 1, 0, 250, 'E', 250);
     const std::string status2("\x1bU", 2);
-    const std::string none = "ok A=0.00 B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 total=0.00 receipts=0";
+    const std::string none = "ok A=0.00 B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 total=0.00";
     const struct {
         const char* what;
         const char* control;
@@ -74,7 +74,7 @@ TEST(TFp600PrinterTest, OnlyAWholeReceiptReachesTheBooks) {
          "",
          {sale, exempt, end(1245)},
          Ack,
-         "ok A=9.95 B=0.00 C=0.00 D=0.00 E=2.50 F=0.00 G=0.00 total=12.45 receipts=1"},
+         "ok A=9.95 B=0.00 C=0.00 D=0.00 E=2.50 F=0.00 G=0.00 total=12.45"},
         {"an end with another total", "", {sale, end(1000)}, Ack, none},
         {"a cancelled receipt", "", {sale, "\x1b#"}, "", none},
         {"the end lost on the line", "drop 07", {sale, end(995)}, "", none},
@@ -97,7 +97,7 @@ TEST(TFp600PrinterTest, OnlyAWholeReceiptReachesTheBooks) {
     EXPECT_EQ(printer.Receive(status2, now), Ack + std::string(1, '\0'));
     printer.Receive(sale, now);
     printer.Receive(end(995), now);
-    EXPECT_EQ(printer.Control("books"), "ok A=9.95 B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 total=9.95 receipts=1");
+    EXPECT_EQ(printer.Control("books"), "ok A=9.95 B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 total=9.95");
 }
 
 // The flood comes once, before the next answer, the same for the same seed.
