@@ -217,7 +217,14 @@ bool DF_FP600_SES::WaitAck() {
 unsigned char DF_FP600_SES::Drain() {
     unsigned char last = 0;
     KLVQuietly([&] {
-        while (Port && WaitForInput(DrainQuiet)) last = Port->Get();
+        // In blocks: a megabyte of noise read byte by byte would take longer
+        // than any host waits.
+        unsigned char block[4096];
+        while (Port && WaitForInput(DrainQuiet)) {
+            Port->Receive(block, std::min<uint32_t>(Port->GetBytesInInBuf(), sizeof block));
+            if (Port->BytesRead == 0) return;
+            last = block[Port->BytesRead - 1];
+        }
     });
     return last;
 }

@@ -127,11 +127,7 @@ private:
             for (long i = 0; i < n; ++i) {
                 const std::string answer = FPrinter.Receive(std::string_view(buffer + i, 1), LastTraffic());
                 WriteCts(LastTraffic(), false);
-                if (answer.empty()) continue;
-                // The noise as much as the line takes at once, as a real
-                // line loses what it cannot carry.
-                FLine.WriteWhatFits(FPrinter.TakeFlood());
-                FLine.Write(answer);
+                if (!answer.empty()) FLine.Write(FPrinter.TakeFlood() + answer);
             }
             SaveRecords();
         }
