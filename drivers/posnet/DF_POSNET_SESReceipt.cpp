@@ -11,6 +11,7 @@
 #include "drivers/posnet/PosnetText_p.h"
 #include "drivers/posnet/TLowProtocol.h"
 #include "platform/Exception.h"
+#include "platform/SyncObjs.h"
 
 namespace {
 
@@ -174,14 +175,21 @@ void DF_POSNET_SES::TrEnd(const TPacketOut& end) {
         Send(end);
     } catch (const ELowLevelError&) {
         // The end may have reached the printer and its reply not come back
-        // whole: the printer's transaction state tells. A receipt still
-        // open, or no answer to the question, leaves the end failed.
-        bool closed = false;
-        try {
-            closed = Send(TPacketOut("strns")).getInt("to") == 0;
-        } catch (...) {
+        // whole: the printer's transaction state tells. Noise still coming
+        // in may spoil an answer: each question waits a moment first, and
+        // the frame's purge then drops what came. A receipt still open, or
+        // no answer to the question, leaves the end failed.
+        constexpr int StateQuestions = 5;
+        constexpr uint32_t QuietPause = 50;  // milliseconds
+        for (int asked = 0; asked < StateQuestions; ++asked) {
+            Sleep(QuietPause);
+            try {
+                if (Send(TPacketOut("strns")).getInt("to") == 0) return;
+                break;
+            } catch (...) {
+            }
         }
-        if (!closed) throw;
+        throw;
     }
 }
 
