@@ -33,6 +33,7 @@ constexpr unsigned RetryPause = 100;  // milliseconds after an unexpected byte
 constexpr unsigned BusyPause = 500;   // milliseconds while the printer is busy
 constexpr int UnexpectedLimit = 10;
 constexpr int StatusAttempts = 100;
+constexpr int DrainQuiet = 5;  // centiseconds without a byte
 constexpr int BusyWaits = 10;
 constexpr std::size_t ReportLimit = 300;
 // Between two looks at CTS or the input queue: short against the byte time
@@ -147,6 +148,15 @@ void DF_FP600_SES::LogBytes(const char* bytes, int count) {
 }
 
 void DF_FP600_SES::SendFrame(const char* bytes, int count) {
+    // The printer speaks only when spoken to: bytes waiting before a
+    // command answer none of ours. They are drained, and the operation
+    // fails rather than take a later byte of them for an answer.
+    bool waiting = false;
+    KLVQuietly([&] { waiting = Port && Port->GetActive() && Port->GetBytesInInBuf() > 0; });
+    if (waiting) {
+        Drain();
+        ThrowSesError(fpOdpowiedz);
+    }
     try {
         if (LogWlaczony) {
             static constexpr char Head[] = "\r\nPC: \r\n";
@@ -201,6 +211,29 @@ bool DF_FP600_SES::WaitAck() {
         }
         if (++unexpected >= UnexpectedLimit) ThrowSesError(fpOdpowiedz);
         CzekajMs(RetryPause);
+    }
+}
+
+unsigned char DF_FP600_SES::Drain() {
+    unsigned char last = 0;
+    KLVQuietly([&] {
+        // In blocks: a megabyte of noise read byte by byte would take longer
+        // than any host waits.
+        unsigned char block[4096];
+        while (Port && WaitForInput(DrainQuiet)) {
+            Port->Receive(block, std::min<uint32_t>(Port->GetBytesInInBuf(), sizeof block));
+            if (Port->BytesRead == 0) return;
+            last = block[Port->BytesRead - 1];
+        }
+    });
+    return last;
+}
+
+void DF_FP600_SES::WaitEndAck() {
+    try {
+        WaitAck();
+    } catch (const Exception&) {
+        if (Drain() != ACK) throw;
     }
 }
 

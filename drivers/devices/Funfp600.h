@@ -129,6 +129,12 @@ class DF_FP600_SES : public TObject {
     bool WaitForCTS(int centiseconds);
     bool WaitForInput(int centiseconds);
     bool WaitAck();
+    // Reads what waits on the line until it has been quiet for a while; the
+    // last byte read (0: none).
+    unsigned char Drain();
+    // The receipt end's acknowledgement: noise before it is drained, and the
+    // end counts when the printer's last word before the quiet is ACK.
+    void WaitEndAck();
     bool ReadStatusBytes(unsigned char& first, unsigned char& second);
     bool CheckStatus();
     bool ReadModel(int& groups);

@@ -223,8 +223,10 @@ bool DF_FP600_SES::ZakonczenieTransakcji(int32_t systemNumber, long double cash,
     frame += AnsiString{ESC, 0x24};
     SendFrame(frame.data(), static_cast<int>(frame.size()));
     Czekaj(DocumentPause);
+    // Open until the printer acknowledges the end: a failed end leaves the
+    // receipt to the cancel.
+    WaitEndAck();
     ParagonOtwarty = false;
-    WaitAck();
     return true;
 }
 

@@ -117,6 +117,9 @@ private:
     void Form(int form, int header, Lines&& lines);
     void ReadRates(const TPacketIn& reply, std::array<long double, KLV_RATE_COUNT>& percent);
     void SprawdzNiePrzerwany() const;
+    // Sends the receipt end; one whose reply the line lost or garbled counts
+    // only when the printer then reports its receipt closed.
+    void TrEnd(const TPacketOut& end);
 
     int Medium = 0;
     AnsiString PortDF;

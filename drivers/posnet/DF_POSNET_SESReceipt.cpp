@@ -7,9 +7,11 @@
 #include "drivers/framework/KLVFormat.h"
 #include "drivers/posnet/DF_POSNET_SES.h"
 #include "drivers/posnet/EHighLevelError.h"
+#include "drivers/posnet/ELowLevelError.h"
 #include "drivers/posnet/PosnetText_p.h"
 #include "drivers/posnet/TLowProtocol.h"
 #include "platform/Exception.h"
+#include "platform/SyncObjs.h"
 
 namespace {
 
@@ -134,9 +136,9 @@ void DF_POSNET_SES::ZakonczenieTransakcji(int number, const AnsiString& paymentN
         // trace.
         const int total = long2Int(SumaParagonu, 2);
         Log("  ->", "printTREND");
-        Send(TPacketOut("trend", {TParamOut("to", total), TParamOut("op", long2Int(KaucjeWydane.Suma, 2)),
-                                  TParamOut("om", long2Int(KaucjePrzyjete.Suma, 2)),
-                                  TParamOut("fp", long2Int(payments, 2)), TParamOut("fe", total == 0)}));
+        TrEnd(TPacketOut("trend", {TParamOut("to", total), TParamOut("op", long2Int(KaucjeWydane.Suma, 2)),
+                                   TParamOut("om", long2Int(KaucjePrzyjete.Suma, 2)),
+                                   TParamOut("fp", long2Int(payments, 2)), TParamOut("fe", total == 0)}));
         if (total == 0) return;
 
         Log("  ->", "printTRPACKPRNEND");
@@ -166,6 +168,29 @@ void DF_POSNET_SES::ZakonczenieTransakcji(int number, const AnsiString& paymentN
         Log("  ->", "printTRFTREND");
         Send(TPacketOut("trftrend"));
     });
+}
+
+void DF_POSNET_SES::TrEnd(const TPacketOut& end) {
+    try {
+        Send(end);
+    } catch (const ELowLevelError&) {
+        // The end may have reached the printer and its reply not come back
+        // whole: the printer's transaction state tells. Noise still coming
+        // in may spoil an answer: each question waits a moment first, and
+        // the frame's purge then drops what came. A receipt still open, or
+        // no answer to the question, leaves the end failed.
+        constexpr int StateQuestions = 5;
+        constexpr uint32_t QuietPause = 50;  // milliseconds
+        for (int asked = 0; asked < StateQuestions; ++asked) {
+            Sleep(QuietPause);
+            try {
+                if (Send(TPacketOut("strns")).getInt("to") == 0) return;
+                break;
+            } catch (...) {
+            }
+        }
+        throw;
+    }
 }
 
 void DF_POSNET_SES::AnulowanieBiezacegoParagonu(bool quiet) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "tools/simline/TSimNoise.h"
+
 namespace {
 
 constexpr char ESC = 0x1B;
@@ -137,6 +139,13 @@ std::string TFp600Printer::Receive(std::string_view bytes, Clock::time_point now
         }
         const std::size_t length = CommandLength(FPending);
         if (length == 0 || FPending.size() < length) continue;
+        if (static_cast<unsigned char>(FPending[1]) == FDropCommand) {
+            FDropCommand = -1;
+            FRecords.push_back({FPendingStart, Ms(now), FPending, "lost"});
+            FAllRecords.push_back(FRecords.back());
+            FPending.clear();
+            continue;
+        }
         std::string decoded;
         const std::string reply = Command(FPending, decoded);
         FRecords.push_back({FPendingStart, Ms(now), FPending, decoded});
@@ -145,7 +154,16 @@ std::string TFp600Printer::Receive(std::string_view bytes, Clock::time_point now
         if (FCtsMode == TCtsMode::BusyAfterCommand) LowerCts(now, FCtsSpan);
         if (!FSilent) answer += reply;
     }
+    if (!answer.empty() && !FFlood.empty()) FFloodDue = true;
     return answer;
+}
+
+std::string TFp600Printer::TakeFlood() {
+    if (!FFloodDue) return {};
+    FFloodDue = false;
+    std::string flood;
+    flood.swap(FFlood);
+    return flood;
 }
 
 std::size_t TFp600Printer::CommandLength(const std::string& bytes) const {
@@ -202,15 +220,23 @@ std::string TFp600Printer::Command(const std::string& bytes, std::string& decode
             }
             FReceiptOpen = true;
             FReceiptTotal = 0;
+            FReceiptBad = false;
+            FOpenSales = {};
             decoded = "begin";
             return Acknowledge();
         case 0x06: decoded = DecodeItem(bytes); return std::string();
         case 0x07:
             decoded = DecodeEnd(bytes);
+            if (decoded.find("BAD(") == std::string::npos && !FReceiptBad) {
+                for (std::size_t i = 0; i < FSales.size(); ++i) FSales[i] += FOpenSales[i];
+                FBookedTotal += FReceiptTotal;
+            }
             FReceiptOpen = false;
+            FOpenSales = {};
             return Acknowledge();
         case 0x23:
             FReceiptOpen = false;
+            FOpenSales = {};
             decoded = "cancel";
             return std::string();
         case 0x2A: decoded = "finish"; return Acknowledge();
@@ -251,7 +277,12 @@ std::string TFp600Printer::Command(const std::string& bytes, std::string& decode
             return reply;
         }
         case 0x54: decoded = "status1"; return Status(FFirstStatus);
-        case 0x55: decoded = "status2"; return Status(FSecondStatus);
+        case 0x55: {
+            decoded = "status2";
+            const unsigned char second = FRefusedStatus ? FSecondStatus | 0x10 : FSecondStatus;
+            FRefusedStatus = false;
+            return Status(second);
+        }
         case 0xFF:
             decoded = "model";
             return FModelAck ? std::string{ACK, static_cast<char>(FModel)} : std::string(1, static_cast<char>(FModel));
@@ -284,7 +315,16 @@ std::string TFp600Printer::DecodeItem(const std::string& bytes) {
     if (letter != 'E' && (group == std::string::npos || group >= FRates.size() || FRates[group] < 0))
         text += " BAD(vat)";
     if (!FReceiptOpen) text += " BAD(no receipt)";
-    FReceiptTotal += sale ? static_cast<long long>(value) : -static_cast<long long>(value);
+    if (FRefuseItems > 0) {
+        --FRefuseItems;
+        FRefusedStatus = true;
+        return text + " refused";
+    }
+    const long long signedValue = sale ? static_cast<long long>(value) : -static_cast<long long>(value);
+    FReceiptTotal += signedValue;
+    if (text.find("BAD(") != std::string::npos) FReceiptBad = true;
+    const std::size_t at = std::string("ABCDEFG").find(letter);
+    if (at != std::string::npos) FOpenSales[at] += signedValue;
     return text;
 }
 
@@ -417,6 +457,39 @@ std::string TFp600Printer::Control(const std::string& line) {
             return "error: cts high|low|busy MS|per-byte MS|at N MS";
         }
         return "ok";
+    }
+    if (verb == "drop") {
+        unsigned command = 0;
+        if (std::sscanf(rest.c_str(), "%x", &command) != 1 || command > 0xFF) return "error: drop HEX";
+        FDropCommand = static_cast<int>(command);
+        return "ok";
+    }
+    if (verb == "refuse") {
+        if (rest != "item") return "error: refuse item";
+        ++FRefuseItems;
+        return "ok";
+    }
+    if (verb == "flood") {
+        unsigned long long count = 0, seed = 1;
+        if (std::sscanf(rest.c_str(), "%llu %llu", &count, &seed) < 1 || count > simline::MaxFlood)
+            return "error: flood N [SEED] (N at most 1048576)";
+        FFlood = simline::NoiseBytes(static_cast<std::size_t>(count), seed);
+        FFloodDue = false;
+        return "ok";
+    }
+    if (verb == "books") {
+        std::string reply = "ok";
+        for (std::size_t i = 0; i < FSales.size(); ++i) {
+            const long long v = FSales[i];
+            char amount[48];
+            std::snprintf(amount, sizeof amount, " %c=%s%lld.%02lld", static_cast<char>('A' + i), v < 0 ? "-" : "",
+                          std::llabs(v) / 100, std::llabs(v) % 100);
+            reply += amount;
+        }
+        char total[48];
+        std::snprintf(total, sizeof total, " total=%s%lld.%02lld", FBookedTotal < 0 ? "-" : "",
+                      std::llabs(FBookedTotal) / 100, std::llabs(FBookedTotal) % 100);
+        return reply + total;
     }
     if (verb == "violations") return "ok " + std::to_string(FViolations);
     if (verb == "state")

@@ -28,12 +28,22 @@
 // 14-character amounts followed by 0x20 0x7A 0x88. What breaks a rule is
 // marked "BAD(...)" in the decoded text, so a test sees it at once.
 //
+// Books: a receipt's lines reach the day's sales per rate letter (A to G,
+// E exempt) only when its end comes with a receipt open and the lines'
+// total; a cancelled receipt leaves nothing. The end carries no payment
+// forms, only the sum tendered: the books keep the receipts' totals.
+// For a hostile line the printer loses the next command of a command byte
+// unseen (recorded "lost", nothing done, no answer), refuses the next item
+// line (not booked; the second status byte shows bit 4 once), and sends up
+// to a megabyte of seeded noise before its next answer (TakeFlood).
+//
 // CTS: the printer lowers its CTS as scripted (for a while after each
 // command, after each byte, at one byte of a frame, or for good) and counts
 // as a violation every byte that arrives more than ViolationGrace after it
 // lowered CTS. Where CTS goes is the caller's (the simulator writes it to
 // its state file); the printer only says what it is at a moment.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -70,6 +80,9 @@ public:
     // Every record finished so far, in order.
     const std::vector<TRecord>& AllRecords() const { return FAllRecords; }
     int Violations() const { return FViolations; }
+
+    // The noise due before the answer Receive just gave (empty: none).
+    std::string TakeFlood();
 
     static std::string Escape(std::string_view bytes);
     static std::string Unescape(std::string_view text);
@@ -113,6 +126,17 @@ private:
 
     bool FReceiptOpen = false;
     long long FReceiptTotal = 0;  // hundredths
+    bool FReceiptBad = false;     // a line broke a rule: the end books nothing
+    // Per rate letter A to G: the open receipt's sales and the day's.
+    std::array<long long, 7> FOpenSales{};
+    std::array<long long, 7> FSales{};
+    long long FBookedTotal = 0;
+
+    int FDropCommand = -1;  // the command byte whose next command is lost
+    int FRefuseItems = 0;
+    bool FRefusedStatus = false;  // the next second status byte shows bit 4
+    std::string FFlood;
+    bool FFloodDue = false;
 
     TCtsMode FCtsMode = TCtsMode::High;
     std::chrono::milliseconds FCtsSpan{0};

@@ -49,6 +49,11 @@ constexpr const char* Usage =
     "                    CTS high, low for good, low MS after each command or each byte,\n"
     "                    or low MS after the N-th byte from now\n"
     "  violations        bytes that came while CTS was low: 'ok COUNT'\n"
+    "  drop HEX          lose the next command of command byte HEX: no answer, nothing done\n"
+    "  refuse item       refuse the next item line: not booked, status byte 2 bit 4 once\n"
+    "  flood N [SEED]    N seeded random bytes (at most 1048576) before the next answer\n"
+    "  books             the day's sales per rate letter and the receipts' totals:\n"
+    "                    'ok A=X .. G=X total=X'\n"
     "  state             'ok open=0|1 total=HUNDREDTHS'\n"
     "  frames            after the line has been quiet for 30 ms: one\n"
     "                    'frame START_MS END_MS ESCAPED<TAB>DECODED' per command since the\n"
@@ -122,7 +127,7 @@ private:
             for (long i = 0; i < n; ++i) {
                 const std::string answer = FPrinter.Receive(std::string_view(buffer + i, 1), LastTraffic());
                 WriteCts(LastTraffic(), false);
-                if (!answer.empty()) FLine.Write(answer);
+                if (!answer.empty()) FLine.Write(FPrinter.TakeFlood() + answer);
             }
             SaveRecords();
         }

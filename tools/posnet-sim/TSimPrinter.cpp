@@ -1,10 +1,12 @@
 #include "tools/posnet-sim/TSimPrinter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "tools/posnet-sim/TSimPrinter_p.h"
+#include "tools/simline/TSimNoise.h"
 
 using posnet_sim::ETX;
 using posnet_sim::Split;
@@ -128,6 +130,28 @@ bool TSimPrinter::LoadScriptText(const std::string& text, std::string& error) {
         if (!ScriptLine(line, ++number, error)) return false;
     }
     return true;
+}
+
+std::string TSimPrinter::Control(const std::string& line) {
+    const auto amount = [](long long hundredths) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%lld.%02lld", hundredths < 0 ? "-" : "", std::llabs(hundredths) / 100,
+                      std::llabs(hundredths) % 100);
+        return std::string(text);
+    };
+    if (line == "books") {
+        std::string reply = "ok";
+        for (std::size_t i = 0; i < FSales.size(); ++i)
+            reply += std::string(" ") + static_cast<char>('A' + i) + "=" + amount(FSales[i]);
+        for (std::size_t i = 0; i < CurrencyForm; ++i) reply += " ty" + std::to_string(i) + "=" + amount(FPayments[i]);
+        return reply + " currency=" + amount(FPayments[CurrencyForm]);
+    }
+    if (line == "state") return std::string("ok open=") + (FReceiptOpen ? "1" : "0");
+    if (line.rfind("on ", 0) == 0) {
+        std::string error;
+        return ScriptLine(line, 1, error) ? "ok" : "error " + error;
+    }
+    return "error unknown control: " + line;
 }
 
 bool TSimPrinter::ScriptLine(const std::string& text, int number, std::string& error) {
@@ -354,14 +378,9 @@ TSimPrinter::TOutput TSimPrinter::OnCommand(const TCommand& command) {
         return {bytes, false};
     }
     if (action == "flood") {
-        // A fixed linear congruential run, so that a failure repeats.
-        std::string bytes(static_cast<std::size_t>(n) * 1024, '\0');
-        unsigned long long state = 0x9E3779B97F4A7C15ULL;
-        for (char& byte : bytes) {
-            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            byte = static_cast<char>(state >> 56);
-        }
-        return {Execute(command), false, bytes};
+        // The same bytes on every run, so that a failure repeats.
+        const std::size_t count = std::min(static_cast<std::size_t>(std::max(n, 0)) * 1024, simline::MaxFlood);
+        return {Execute(command), false, simline::NoiseBytes(count, 7)};
     }
     if (action == "lost") return {};
     if (action == "badcrc") {

@@ -95,6 +95,12 @@ public:
     bool LoadScript(const std::string& path, std::string& error);
     // The same for script text given directly.
     bool LoadScriptText(const std::string& text, std::string& error);
+    // One control line of klvsim-posnet --control; the reply line:
+    //   on ...   a script rule, from now on ("ok", or "error TEXT")
+    //   books    "ok A=X .. G=X ty0=X .. ty9=X currency=X",
+    //            the day's sales per rate and payments per form in zł
+    //   state    "ok open=0|1"
+    std::string Control(const std::string& line);
     // Appends one line per received frame: "crc-ok FRAME", "crc-ok-lower
     // FRAME" (right, in lower-case digits) or "crc-bad FRAME", the frame with
     // [STX], [ETX], [TAB], [LF] and \xNN for other bytes; and one line

@@ -12,7 +12,11 @@
 // command and show its books.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@
 #include "drivers/targets/tests/TwentyLineReceiptSupport.h"
 #include "library/foundation/TMSerialPort.h"
 #include "outside/host/TKLVDriverHost.h"
+#include "platform/Clock.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -122,6 +127,95 @@ const TSimDialect ElzabDialect{
     "",      ElzabOptions, ElzabHost, ElzabDrop,   "flood 1048576 7", "refuse pReceiptItem 17 Brak\\x20papieru",
     "books", ElzabBooks,   "state",   ElzabClosed, ElzabFloodEnd,     true};
 
+// The Posnet printer, on a pseudo-terminal or on the network, scripted by
+// the rules of its script language: the next receipt end never arrives, a
+// megabyte of noise before the next reply, the next item line refused with
+// the printer's own error number.
+std::vector<std::string> PosnetPtyOptions(const char*) { return {"--pty", "--control"}; }
+std::vector<std::string> PosnetTcpOptions(const char*) { return {"--tcp", "0", "--control"}; }
+
+void PosnetHost(TKLVDriverHost& host, const std::string& where, bool tcp) {
+    // A lost frame is known for lost after the driver's wait, kept short.
+    ::setenv("KLV_DRVAXO_TIMEOUT_MS", "300", 1);
+    ::setenv("KLV_DRVAXO_PAUSE_MS", "10", 1);
+    if (tcp) {
+        host.SetSettings({{"MediumDF", "TCP/IP"}, {"EthernetIP", "127.0.0.1"}, {"EthernetPort", where}});
+    } else {
+        host.SetSettings({{"MediumDF", "RS232"}, {"PortDF", where}});
+    }
+    host.SetCashier(1, "Anna", 0);
+    DefaultRates(host);
+}
+void PosnetPtyHost(TKLVDriverHost& host, const std::string& where) { PosnetHost(host, where, false); }
+void PosnetTcpHost(TKLVDriverHost& host, const std::string& where) { PosnetHost(host, where, true); }
+
+std::string PosnetDrop(const char* endCommand) { return std::string("on ") + endCommand + " lost"; }
+std::string PosnetFloodEnd(const char* endCommand) { return std::string("on ") + endCommand + " flood 1024"; }
+
+// A cash receipt books its lines at A and its cash as payment form 0.
+std::string PosnetBooks(long long total) {
+    std::string books = "ok A=" + Amount(total) + " B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 ty0=" + Amount(total);
+    for (int form = 1; form < 10; ++form) books += " ty" + std::to_string(form) + "=0.00";
+    return books + " currency=0.00";
+}
+
+bool PosnetClosed(const std::string& state) { return state == "ok open=0"; }
+
+const TSimDialect PosnetPtyDialect{
+    "",      PosnetPtyOptions, PosnetPtyHost, PosnetDrop,   "on * flood 1024", "on trline error 2006",
+    "books", PosnetBooks,      "state",       PosnetClosed, PosnetFloodEnd};
+const TSimDialect PosnetTcpDialect{
+    "Tcp",   PosnetTcpOptions, PosnetTcpHost, PosnetDrop,   "on * flood 1024", "on trline error 2006",
+    "books", PosnetBooks,      "state",       PosnetClosed, PosnetFloodEnd};
+
+// The FP600 on a pseudo-terminal, its CTS in a state file beside the
+// port. Its pauses (3.5 s after a receipt end) pass at a twentieth of
+// their length; the short looks at the line stay real.
+std::string Fp600CtsFile() {
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("hostile-fp600-cts-" + std::to_string(::getpid()))).string();
+    return path;
+}
+std::vector<std::string> Fp600Options(const char*) { return {"--cts-file", Fp600CtsFile()}; }
+
+std::atomic<uint32_t> Fp600Skipped{0};
+uint32_t Fp600Tick() { return SystemTick() + Fp600Skipped.load(); }
+void Fp600Sleep(uint32_t ms) {
+    constexpr uint32_t Pace = 20, ShortestSkipped = 100;
+    if (ms < ShortestSkipped) {
+        SystemSleep(ms);
+        return;
+    }
+    SystemSleep(ms / Pace);
+    Fp600Skipped += ms - ms / Pace;
+}
+bool Fp600ClockTaken = false;
+TClockSource Fp600SavedClock;
+
+void Fp600Host(TKLVDriverHost& host, const std::string& where) {
+    TMSerialPort::SetPortPath("COM6", where);
+    ::setenv("BRASSEL_MODEM_COM6", Fp600CtsFile().c_str(), 1);
+    if (!Fp600ClockTaken) Fp600SavedClock = SetClockSource({.Tick = &Fp600Tick, .Sleep = &Fp600Sleep});
+    Fp600ClockTaken = true;
+    host.SetSettings({{"PortDF", "COM6"}});
+    host.SetCashier(1, "Anna", 0);
+    DefaultRates(host);
+}
+
+// The end is command byte 07; the printer answers no item line, so a
+// refused one shows in the status that follows it.
+std::string Fp600Drop(const char* endCommand) { return std::string("drop ") + endCommand; }
+
+// The end carries no payment forms: the books keep the receipts' totals.
+std::string Fp600Books(long long total) {
+    return "ok A=" + Amount(total) + " B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 total=" + Amount(total);
+}
+
+bool Fp600Closed(const std::string& state) { return state.rfind("ok open=0", 0) == 0; }
+
+const TSimDialect Fp600Dialect{"",      Fp600Options, Fp600Host, Fp600Drop,  "flood 1048576 7", "refuse item",
+                               "books", Fp600Books,   "state",   Fp600Closed};
+
 struct TPluginRow {
     const char* Driver;
     const char* Program;
@@ -144,6 +238,9 @@ const TPluginRow Plugins[] = {
     {"drvlot", "klvsim-novitus", "", "$y", &NovitusTcpDialect},
     {"drvopi", "klvsim-elzab", "", "ReceiptEnd", &ElzabDialect},
     {"drvnes", "klvsim-elzab", "", "ReceiptEnd", &ElzabDialect},
+    {"drvaxo", "klvsim-posnet", "", "trend", &PosnetPtyDialect},
+    {"drvaxo", "klvsim-posnet", "", "trend", &PosnetTcpDialect},
+    {"drvpax", "klvsim-fp600", "", "07", &Fp600Dialect},
 };
 
 // Where the hostile line strikes, and with what.
@@ -192,6 +289,11 @@ protected:
         Host.RejestrujCallbacks();
     }
     void TearDown() override {
+        if (Fp600ClockTaken) SetClockSource(Fp600SavedClock);
+        Fp600ClockTaken = false;
+        ::unsetenv("BRASSEL_MODEM_COM6");
+        ::unsetenv("KLV_DRVAXO_TIMEOUT_MS");
+        ::unsetenv("KLV_DRVAXO_PAUSE_MS");
         TMSerialPort::SetPortPath("COM6", "");
         TRegistry::SetStoreRoot("");
     }

@@ -51,6 +51,74 @@ TEST(TFp600PrinterTest, CommandsEndByTheirOwnRules) {
     EXPECT_EQ(records[4].Decoded, "stray");
 }
 
+// The books take a receipt only from an end that comes with the lines'
+// total; what the line lost, what the printer refused and what was
+// cancelled leave nothing in them.
+TEST(TFp600PrinterTest, OnlyAWholeReceiptReachesTheBooks) {
+    const Clock::time_point now = Clock::now();
+    const auto end = [](int32_t total) {
+        return "\x1b\x07" + Le(total) + "\x1b\x09\x30" + "      9.95 z\x88\n" + "\x1b\x09<1\n\x1b$";
+    };
+    const std::string sale = Item(0x20, 25, 1, 398, 'A', 995);
+    const std::string exempt = Item(0x20, 1, 0, 250, 'E', 250);
+    const std::string status2("\x1bU", 2);
+    const std::string none = "ok A=0.00 B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 total=0.00";
+    const struct {
+        const char* what;
+        const char* control;
+        std::vector<std::string> frames;
+        std::string lastAnswer;
+        std::string books;
+    } cases[] = {
+        {"a whole receipt",
+         "",
+         {sale, exempt, end(1245)},
+         Ack,
+         "ok A=9.95 B=0.00 C=0.00 D=0.00 E=2.50 F=0.00 G=0.00 total=12.45"},
+        {"an end with another total", "", {sale, end(1000)}, Ack, none},
+        {"a cancelled receipt", "", {sale, "\x1b#"}, "", none},
+        {"the end lost on the line", "drop 07", {sale, end(995)}, "", none},
+        {"a refused line", "refuse item", {sale, status2}, Ack + "\x10", none},
+    };
+    for (const auto& c : cases) {
+        TFp600Printer printer;
+        if (*c.control) EXPECT_EQ(printer.Control(c.control), "ok") << c.what;
+        std::string answer = printer.Receive("\x1b!", now);
+        for (const std::string& frame : c.frames) answer = printer.Receive(frame, now);
+        EXPECT_EQ(answer, c.lastAnswer) << c.what;
+        EXPECT_EQ(printer.Control("books"), c.books) << c.what;
+    }
+    // After a refusal the status is clean again, and the next line is booked.
+    TFp600Printer printer;
+    printer.Control("refuse item");
+    printer.Receive("\x1b!", now);
+    printer.Receive(sale, now);
+    EXPECT_EQ(printer.Receive(status2, now), Ack + "\x10");
+    EXPECT_EQ(printer.Receive(status2, now), Ack + std::string(1, '\0'));
+    printer.Receive(sale, now);
+    printer.Receive(end(995), now);
+    EXPECT_EQ(printer.Control("books"), "ok A=9.95 B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 total=9.95");
+}
+
+// The flood comes once, before the next answer, the same for the same seed.
+TEST(TFp600PrinterTest, AFloodPrecedesTheNextAnswerOnce) {
+    const Clock::time_point now = Clock::now();
+    TFp600Printer printer;
+    EXPECT_EQ(printer.Control("flood 1048577"), "error: flood N [SEED] (N at most 1048576)");
+    EXPECT_EQ(printer.Control("flood 300 7"), "ok");
+    EXPECT_EQ(printer.TakeFlood(), "");  // no answer yet
+    EXPECT_EQ(printer.Receive(Item(0x20, 1, 0, 100, 'A', 100), now), "");
+    EXPECT_EQ(printer.TakeFlood(), "");  // an item line answers nothing
+    EXPECT_EQ(printer.Receive("\x1b!", now), Ack);
+    const std::string flood = printer.TakeFlood();
+    EXPECT_EQ(flood.size(), 300u);
+    EXPECT_EQ(printer.TakeFlood(), "");
+    TFp600Printer again;
+    again.Control("flood 300 7");
+    again.Receive("\x1b!", now);
+    EXPECT_EQ(again.TakeFlood(), flood);
+}
+
 TEST(TFp600PrinterTest, DecodingMarksWhatBreaksTheRules) {
     TFp600Printer printer;
     const Clock::time_point now = Clock::now();

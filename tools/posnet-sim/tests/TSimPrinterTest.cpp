@@ -283,6 +283,30 @@ TEST(PosnetSimBooks, OnlyAnAcceptedEndBooksAReceipt) {
     }
 }
 
+// The control lines a test scripts the running printer with: a rule from
+// now on, the books as text, the receipt state.
+TEST(PosnetSimBooks, ControlsScriptTheNextCommandAndShowTheBooks) {
+    TSimPrinter printer;
+    EXPECT_EQ(printer.Control("state"), "ok open=0");
+    Send(printer, "trinit", {"bm0"});
+    EXPECT_EQ(printer.Control("state"), "ok open=1");
+    EXPECT_EQ(printer.Control("on trline error 2006"), "ok");
+    EXPECT_EQ(Send(printer, "trline", Line("0", "100", "1.000", {"st0"})), PosnetFrame("trline", {"?2006"}));
+    EXPECT_EQ(Send(printer, "trline", Line("0", "250", "1.000", {"st0"})), PosnetFrame("trline", {}));
+    Send(printer, "trpayment", {"ty2", "wa250", "na"});
+    EXPECT_EQ(Send(printer, "trend", {"to250", "op0", "om0", "fp250", "fe0"}), PosnetFrame("trend", {}));
+    // A cancelled receipt leaves nothing.
+    Send(printer, "trinit", {"bm0"});
+    Send(printer, "trline", Line("1", "999", "1.000", {"st0"}));
+    Send(printer, "prncancel", {});
+    EXPECT_EQ(printer.Control("books"),
+              "ok A=2.50 B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 ty0=0.00 ty1=0.00 ty2=2.50 ty3=0.00 ty4=0.00 "
+              "ty5=0.00 ty6=0.00 ty7=0.00 ty8=0.00 ty9=0.00 currency=0.00");
+    EXPECT_EQ(printer.Control("state"), "ok open=0");
+    EXPECT_EQ(printer.Control("on trline"), "error line 1: on COMMAND ACTION");
+    EXPECT_EQ(printer.Control("fly"), "error unknown control: fly");
+}
+
 TEST(PosnetSimBooks, WhatThePrinterRefusesLeavesNothing) {
     const struct {
         const char* what;
