@@ -162,7 +162,9 @@ ctest_jobs() {
 # window tests of half a minute each came last, each one the job's tail. The
 # costs of the longest tests, kept in the tree, stand in until the folder has
 # costs of its own (ctest rewrites the file after every run). Their order is
-# what counts, not their seconds.
+# what counts, not their seconds. ctest reads a name up to its first blank, so
+# the tests whose names carry their parameter after a blank cannot be named
+# there.
 seed_test_costs() {
   local costs=$top/build-test/Testing/Temporary/CTestCostData.txt
   [ -f "$costs" ] && return 0
