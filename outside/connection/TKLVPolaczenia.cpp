@@ -78,10 +78,13 @@ std::string TKLVPolaczenie::ConnectString() const {
     // transaction fails the transaction, which every writer then rolls back
     // (Protocol 7.4-1): the driver's default, a savepoint set and released
     // around every statement, costs a second round trip per statement and
-    // undoes nothing a writer keeps.
+    // undoes nothing a writer keeps. A prepared statement is prepared on the
+    // server, once: the library keeps a statement with parameters across the
+    // runs of the same text, and the driver would otherwise send each run
+    // with its values written in, for the server to plan again.
     return "DRIVER=" + DriverPath("psqlodbca.so") + ";SERVER=" + Value(Serwer) + ";PORT=" + std::to_string(Port) +
            ";DATABASE=" + Value(Baza) + ";UID=" + Value(Login) + ";PWD=" + Value(Haslo) +
-           ";UseDeclareFetch=1;Fetch=1000;Protocol=7.4-1"
+           ";UseDeclareFetch=1;Fetch=1000;Protocol=7.4-1;UseServerSidePrepare=1"
            ";ConnSettings={SET client_encoding TO 'WIN1250';SET standard_conforming_strings TO on}";
 }
 

@@ -2,10 +2,14 @@
 // positions each (ten files of 100 orders) into a retail database of 100,000
 // goods and 50,000 customers, and runs that find no order file, on SQLite
 // and on a self-started PostgreSQL; and the import against the engine's
-// command-line client running the statements the import ran.
+// command-line client running the statements the import ran and, on
+// PostgreSQL, against a program on the server's C library running them as
+// statements prepared once. The last line is the import's ratio to that
+// program.
 //
 //   ImportZamowienBench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <stdlib.h>
@@ -14,10 +18,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -212,7 +218,10 @@ void PustyImport(benchmark::State& State, const std::string& Silnik) {
 // the same statements run straight through the driver on the session's own
 // connection. The last is the floor the driver sets: what the engine and the
 // driver cost for the import's statements, with nothing of the library or of
-// the program.
+// the program. On PostgreSQL a fourth: the statements as the system wrote
+// them, with their parameters, each distinct text prepared once on the
+// server through its C library and then executed with each run's values, as
+// a program written for the import alone would do.
 
 // A parameter's value as a literal of the statement.
 std::string LiteralParametru(const TMParam& AParam) {
@@ -249,13 +258,62 @@ std::string ZParametrami(const std::string& AText, TMParams* AParams) {
     return out;
 }
 
+// A parameter's value as the text the server reads for it; none for null.
+std::optional<std::string> TekstParametru(const TMParam& AParam, TMOdbcTextCoding AKodowanie) {
+    if (AParam.GetIsNull()) return std::nullopt;
+    switch (AParam.GetDataType()) {
+        case mftInteger: return std::to_string(AParam.GetAsInteger());
+        case mftFloat: {
+            char text[40];
+            snprintf(text, sizeof text, "%.17g", AParam.GetAsFloat());
+            return std::string(text);
+        }
+        default: return OdbcEncodeText(AParam.GetAsString(), AKodowanie);
+    }
+}
+
+// A statement with its parameters as the server's own markers ($1, $2, ...,
+// one per distinct name) and the run's values in their order.
+struct TPrzygotowana {
+    std::string Tekst;
+    std::vector<std::optional<std::string>> Wartosci;
+};
+
+TPrzygotowana ZZnacznikami(const std::string& AText, TMParams* AParams, TMOdbcTextCoding AKodowanie) {
+    TPrzygotowana wynik;
+    std::map<std::string, int> numery;
+    for (size_t i = 0; i < AText.size();) {
+        if (!AParams || AText[i] != ':' || i + 1 >= AText.size() ||
+            !std::isalpha(static_cast<unsigned char>(AText[i + 1]))) {
+            wynik.Tekst += AText[i++];
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < AText.size() && ZnakNazwy(AText[end])) ++end;
+        const std::string nazwa = AText.substr(i + 1, end - i - 1);
+        const TMParam* param = AParams->Find(nazwa);
+        if (!param) {
+            wynik.Tekst += AText.substr(i, end - i);
+        } else {
+            auto [at, nowy] = numery.emplace(nazwa, static_cast<int>(numery.size()) + 1);
+            if (nowy) wynik.Wartosci.push_back(TekstParametru(*param, AKodowanie));
+            wynik.Tekst += "$" + std::to_string(at->second);
+        }
+        i = end;
+    }
+    std::replace(wynik.Tekst.begin(), wynik.Tekst.end(), '\r', ' ');
+    wynik.Tekst = OdbcEncodeText(wynik.Tekst, AKodowanie);
+    return wynik;
+}
+
 // A recorded statement that opens or ends a transaction.
 const std::string PoczatekTransakcji = "begin";
 const std::string KoniecTransakcji = "commit";
 
 struct TNagranie {
     std::string Skrypt;
-    std::vector<std::string> Wprost;  // as the driver gets them, with the transaction marks
+    std::vector<std::string> Wprost;          // as the driver gets them, with the transaction marks
+    std::vector<TPrzygotowana> Przygotowane;  // with their parameters, the same marks as texts
     bool WTransakcji = false;
     int Instrukcje = 0, Transakcje = 0, Inne = 0;
 };
@@ -275,12 +333,14 @@ std::shared_ptr<void> Nagrywaj(TMOdbcLink* ALink, TNagranie& ANagranie) {
             ANagranie.WTransakcji = L->GetInTransaction();
             ANagranie.Skrypt += ANagranie.WTransakcji ? "begin;\n" : "commit;\n";
             ANagranie.Wprost.push_back(ANagranie.WTransakcji ? PoczatekTransakcji : KoniecTransakcji);
+            ANagranie.Przygotowane.push_back({ANagranie.Wprost.back(), {}});
             if (ANagranie.WTransakcji) ++ANagranie.Transakcje;
         }
         std::string sql = ZParametrami(AText, P);
         std::replace(sql.begin(), sql.end(), '\r', ' ');
         ANagranie.Skrypt += sql + ";\n";
         ANagranie.Wprost.push_back(OdbcEncodeText(sql, kodowanie));
+        ANagranie.Przygotowane.push_back(ZZnacznikami(AText, P, kodowanie));
         ++ANagranie.Instrukcje;
     };
     return std::shared_ptr<void>(nullptr, [ALink, adapt](void*) { ALink->OnQuery = adapt; });
@@ -336,6 +396,60 @@ bool WykonajWprost(TMOdbcLink* ALink, const std::vector<std::string>& AInstrukcj
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     return dobrze;
 }
+
+// The recorded statements on a connection of the server's C library: each
+// distinct text prepared once, on its first run, and executed with each
+// run's values as text (the server infers their types, as it does for the
+// driver's), every value of a result read; a transaction's marks as plain
+// commands. False when the server refused a statement.
+bool WykonajPrzygotowane(PGconn* APolaczenie, const std::vector<TPrzygotowana>& AInstrukcje) {
+    std::map<std::string, std::string> przygotowane;  // text -> the server's name for it
+    bool dobrze = true;
+    std::vector<const char*> wartosci;
+    for (const TPrzygotowana& instrukcja : AInstrukcje) {
+        if (instrukcja.Tekst == PoczatekTransakcji || instrukcja.Tekst == KoniecTransakcji) {
+            PGresult* r = PQexec(APolaczenie, instrukcja.Tekst.c_str());
+            dobrze = PQresultStatus(r) == PGRES_COMMAND_OK && dobrze;
+            PQclear(r);
+            continue;
+        }
+        auto found = przygotowane.find(instrukcja.Tekst);
+        if (found == przygotowane.end()) {
+            const std::string nazwa = "s" + std::to_string(przygotowane.size());
+            PGresult* r = PQprepare(APolaczenie, nazwa.c_str(), instrukcja.Tekst.c_str(),
+                                    static_cast<int>(instrukcja.Wartosci.size()), nullptr);
+            const bool przyjeta = PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+            if (!przyjeta) {
+                std::fprintf(stderr, "the server refused to prepare: %s\n%s", instrukcja.Tekst.c_str(),
+                             PQerrorMessage(APolaczenie));
+                dobrze = false;
+                continue;
+            }
+            found = przygotowane.emplace(instrukcja.Tekst, nazwa).first;
+        }
+        wartosci.clear();
+        for (const auto& w : instrukcja.Wartosci) wartosci.push_back(w ? w->c_str() : nullptr);
+        PGresult* r = PQexecPrepared(APolaczenie, found->second.c_str(), static_cast<int>(wartosci.size()),
+                                     wartosci.data(), nullptr, nullptr, 0);
+        const ExecStatusType stan = PQresultStatus(r);
+        if (stan == PGRES_TUPLES_OK) {
+            const int wiersze = PQntuples(r), kolumny = PQnfields(r);
+            size_t dlugosc = 0;
+            for (int w = 0; w < wiersze; ++w)
+                for (int k = 0; k < kolumny; ++k) dlugosc += std::strlen(PQgetvalue(r, w, k));
+            benchmark::DoNotOptimize(dlugosc);
+        } else if (stan != PGRES_COMMAND_OK) {
+            std::fprintf(stderr, "the server refused: %s\n%s", instrukcja.Tekst.c_str(), PQerrorMessage(APolaczenie));
+            dobrze = false;
+        }
+        PQclear(r);
+    }
+    return dobrze;
+}
+
+// The import's ratio to its fastest peer, printed after every benchmark.
+std::string OstatniaLinia;
 
 void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
     TSrodowisko& s = Srodowisko(Silnik);
@@ -397,6 +511,21 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
             auto guard = Nagrywaj(s.Baza->GetLink(), nagranie);
             s.Importer->WykonajImport();
         }
+        if (!sqlite) {
+            // What the server keeps prepared for the session's connection:
+            // a statement prepared once shows as run many times.
+            TKMQuery q(nullptr);
+            s.Baza->PowiazQuery(&q);
+            q.GetSQL()->SetText(
+                "select count(*), coalesce(sum(generic_plans + custom_plans), 0), coalesce(max(generic_plans + "
+                "custom_plans), 0) from pg_prepared_statements");
+            q.Open();
+            std::printf(
+                "the session's connection: %s statements prepared on the server, run %s times, the most "
+                "run %s times\n",
+                q.GetFields()->GetFields(0)->GetAsString().c_str(), q.GetFields()->GetFields(1)->GetAsString().c_str(),
+                q.GetFields()->GetFields(2)->GetAsString().c_str());
+        }
         if (nagranie.WTransakcji) {
             nagranie.Skrypt += "commit;\n";
             nagranie.Wprost.push_back(KoniecTransakcji);
@@ -414,6 +543,8 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
                    : psql + "-d '" + pg.Database + "' -v ON_ERROR_STOP=1 -o /dev/null -f '" + skrypt + "' > /dev/null";
         int bledyKlienta = 0;
         int bledyWprost = 0;
+        int bledyPrzygotowanych = 0;
+        PGconn* pq = nullptr;
         std::vector<TBenchContender> zawodnicy = {
             {sqlite ? "sqlite3, the recorded statements" : "psql, the recorded statements",
              [&] {
@@ -440,6 +571,30 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
                      State.SkipWithError("orders were refused");
              }},
         };
+        const std::string polaczenie = "host='" + SerwerPostgresql() + "' port=" + std::to_string(pg.Port) +
+                                       " dbname='" + pg.Database + "' user='" + pg.User + "' password='" + pg.Password +
+                                       "' client_encoding=WIN1250";
+        if (!sqlite) {
+            zawodnicy.insert(zawodnicy.begin(),
+                             {"libpq, prepared once",
+                              [&] {
+                                  Odlacz();
+                                  if (pq) PQfinish(pq);
+                                  pq = nullptr;
+                                  Przywroc();
+                                  pq = PQconnectdb(polaczenie.c_str());
+                                  if (PQstatus(pq) != CONNECTION_OK) {
+                                      std::fprintf(stderr, "libpq: %s", PQerrorMessage(pq));
+                                      std::exit(1);
+                                  }
+                                  PQclear(PQexec(pq, "set standard_conforming_strings to on"));
+                              },
+                              [&] { bledyPrzygotowanych += !WykonajPrzygotowane(pq, nagranie.Przygotowane); },
+                              [&] {
+                                  PQfinish(pq);
+                                  pq = nullptr;
+                              }});
+        }
         const std::string droga = sqlite                          ? ""
                                   : SerwerPostgresql() == pg.Host ? ", all over loopback TCP"
                                                                   : ", all through the server's socket";
@@ -447,10 +602,17 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
         // wall clock follow the disk, which other programs share, while the
         // processor time is the work of each side itself (the client's
         // included, the PostgreSQL server's on neither side).
-        RunBenchRounds("import of 1,000 orders x 20 positions, " + Silnik + droga, zawodnicy, zawodnicy[0].Name, rundy,
-                       Pliki * ZamowienWPliku, true);
+        std::vector<double> cpu;
+        const std::vector<double> sciana =
+            RunBenchRounds("import of 1,000 orders x 20 positions, " + Silnik + droga, zawodnicy, zawodnicy[0].Name,
+                           rundy, Pliki * ZamowienWPliku, true, "", &cpu);
+        char linia[256];
+        std::snprintf(linia, sizeof linia, "ratio to the fastest peer (%s), import on %s: %.2fx wall, %.2fx cpu",
+                      zawodnicy[0].Name.c_str(), Silnik.c_str(), sciana.back(), cpu.back());
+        if (!sqlite || OstatniaLinia.empty()) OstatniaLinia = linia;
         if (bledyKlienta) State.SkipWithError("the client failed on the recorded statements");
         if (bledyWprost) State.SkipWithError("the driver refused a recorded statement");
+        if (bledyPrzygotowanych) State.SkipWithError("the server refused a prepared statement");
         Odlacz();
         Przywroc();
         Polacz();
@@ -474,4 +636,11 @@ BENCHMARK_CAPTURE(ImportTysiacaZamowien, postgresql, std::string("postgresql"))
 BENCHMARK_CAPTURE(PustyImport, sqlite, std::string("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(PustyImport, postgresql, std::string("postgresql"))->Unit(benchmark::kMillisecond)->Iterations(10);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!OstatniaLinia.empty()) std::printf("%s\n", OstatniaLinia.c_str());
+    return 0;
+}

@@ -3,14 +3,17 @@
 // parsed and its names resolved once, only their values are read again per
 // position), the
 // expansion of a 300-field template, per field, and 100,000 amount fields
-// against a small evaluator of the same expressions that takes its names
-// from a hash map, side by side in interleaved rounds.
+// against two small evaluators of the same expressions, side by side in
+// interleaved rounds: one that parses each field again and takes its names
+// from a hash map, and one that compiles each field once, its names bound to
+// their values, the fastest peer, whose ratio is the last line.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 #include "exchange/export/tests/EksportBazyTestSupport.h"
 #include "exchange/print/EKLVPrintError.h"
@@ -199,6 +202,136 @@ private:
     size_t FPozycja = 0;
 };
 
+// The evaluator a program written for these fields alone would use: each
+// field compiled once into a sequence of operations on a stack, its names
+// bound to the places that hold their values, then per field only those
+// operations run, the result rounded to the grosz and written with a decimal
+// comma.
+class TEwaluatorSkompilowany {
+public:
+    explicit TEwaluatorSkompilowany(const std::unordered_map<std::string, double>& AWartosci) {
+        FWartosci.reserve(AWartosci.size());
+        for (const auto& [nazwa, wartosc] : AWartosci) {
+            FWartosci.push_back(wartosc);
+            FMiejsca[nazwa] = FWartosci.size() - 1;
+        }
+    }
+
+    // Compiles APole once; the number returned names it to Rozwin.
+    size_t Kompiluj(const std::string& APole) {
+        FTekst = &APole;
+        FPozycja = APole.find('(') + 1;
+        FPola.emplace_back();
+        FKod = &FPola.back();
+        Wyrazenie();
+        return FPola.size() - 1;
+    }
+
+    std::string Rozwin(size_t APole) {
+        double stos[32];
+        int szczyt = -1;
+        for (const TOperacja& o : FPola[APole]) {
+            switch (o.Rodzaj) {
+                case TRodzaj::Stala: stos[++szczyt] = o.Stala; break;
+                case TRodzaj::Nazwa: stos[++szczyt] = *o.Miejsce; break;
+                case TRodzaj::Minus: stos[szczyt] = -stos[szczyt]; break;
+                case TRodzaj::Dodaj: --szczyt, stos[szczyt] += stos[szczyt + 1]; break;
+                case TRodzaj::Odejmij: --szczyt, stos[szczyt] -= stos[szczyt + 1]; break;
+                case TRodzaj::Mnoz: --szczyt, stos[szczyt] *= stos[szczyt + 1]; break;
+                case TRodzaj::Dziel: --szczyt, stos[szczyt] /= stos[szczyt + 1]; break;
+                case TRodzaj::Min: --szczyt, stos[szczyt] = std::min(stos[szczyt], stos[szczyt + 1]); break;
+                case TRodzaj::Max: --szczyt, stos[szczyt] = std::max(stos[szczyt], stos[szczyt + 1]); break;
+                case TRodzaj::Zaokraglij: {
+                    --szczyt;
+                    const double skala = std::pow(10.0, stos[szczyt + 1]);
+                    stos[szczyt] = std::round(stos[szczyt] * skala) / skala;
+                    break;
+                }
+            }
+        }
+        const double wynik = std::round(stos[0] * 100) / 100;
+        char bufor[32];
+        const int dlugosc = std::snprintf(bufor, sizeof bufor, "%.2f", wynik);
+        std::string tekst(bufor, static_cast<size_t>(dlugosc));
+        tekst[tekst.find('.')] = ',';
+        return tekst;
+    }
+
+private:
+    enum class TRodzaj { Stala, Nazwa, Minus, Dodaj, Odejmij, Mnoz, Dziel, Min, Max, Zaokraglij };
+    struct TOperacja {
+        TRodzaj Rodzaj;
+        double Stala = 0;
+        const double* Miejsce = nullptr;
+    };
+
+    char Znak() const { return FPozycja < FTekst->size() ? (*FTekst)[FPozycja] : '\0'; }
+    void Dopisz(TRodzaj ARodzaj) { FKod->push_back({ARodzaj}); }
+    void Wyrazenie() {
+        Skladnik();
+        for (;;) {
+            if (Znak() == '+') ++FPozycja, Skladnik(), Dopisz(TRodzaj::Dodaj);
+            else if (Znak() == '-') ++FPozycja, Skladnik(), Dopisz(TRodzaj::Odejmij);
+            else return;
+        }
+    }
+    void Skladnik() {
+        Czynnik();
+        for (;;) {
+            if (Znak() == '*') ++FPozycja, Czynnik(), Dopisz(TRodzaj::Mnoz);
+            else if (Znak() == '/') ++FPozycja, Czynnik(), Dopisz(TRodzaj::Dziel);
+            else return;
+        }
+    }
+    void Czynnik() {
+        const char c = Znak();
+        if (c == '-') {
+            ++FPozycja;
+            Czynnik();
+            Dopisz(TRodzaj::Minus);
+            return;
+        }
+        if (c == '(') {
+            ++FPozycja;
+            Wyrazenie();
+            ++FPozycja;  // ')'
+            return;
+        }
+        if ((c >= '0' && c <= '9') || c == '.') {
+            double w = 0;
+            const char* koniec = FTekst->data() + FTekst->size();
+            FPozycja = static_cast<size_t>(std::from_chars(FTekst->data() + FPozycja, koniec, w).ptr - FTekst->data());
+            FKod->push_back({TRodzaj::Stala, w});
+            return;
+        }
+        const size_t od = FPozycja;
+        while (std::isalnum(static_cast<unsigned char>(Znak())) || Znak() == '_') ++FPozycja;
+        std::string nazwa = FTekst->substr(od, FPozycja - od);
+        for (char& z : nazwa) z = static_cast<char>(std::toupper(static_cast<unsigned char>(z)));
+        if (Znak() == '(') {
+            ++FPozycja;
+            Wyrazenie();
+            ++FPozycja;  // ';'
+            Wyrazenie();
+            ++FPozycja;  // ')'
+            Dopisz(nazwa == "MIN" ? TRodzaj::Min : nazwa == "MAX" ? TRodzaj::Max : TRodzaj::Zaokraglij);
+            return;
+        }
+        FKod->push_back({TRodzaj::Nazwa, 0, &FWartosci[FMiejsca.at(nazwa)]});
+    }
+
+    std::vector<double> FWartosci;  // reserved once: the bound places never move
+    std::unordered_map<std::string, size_t> FMiejsca;
+    std::vector<std::vector<TOperacja>> FPola;
+    std::vector<TOperacja>* FKod = nullptr;
+    const std::string* FTekst = nullptr;
+    size_t FPozycja = 0;
+};
+
+// The print fields' ratio to their fastest peer, printed after every
+// benchmark.
+std::string OstatniaLinia;
+
 void BM_PolaKwotWobecMapy(benchmark::State& State) {
     constexpr int Ewaluacji = 100000;
     const int rundy = 9;
@@ -212,18 +345,28 @@ void BM_PolaKwotWobecMapy(benchmark::State& State) {
     std::unordered_map<std::string, double> wartosci;
     for (const char* nazwa : NazwyPolKwot) wartosci[nazwa] = static_cast<double>(modul.WartoscPola(nazwa, 6, false));
     TEwaluatorMapy mapa(wartosci);
+    TEwaluatorSkompilowany skompilowany(wartosci);
     const std::vector<std::string> pola(std::begin(PolaKwot), std::end(PolaKwot));
+    std::vector<size_t> skompilowane;
     for (const std::string& pole : pola) {
+        skompilowane.push_back(skompilowany.Kompiluj(pole));
         AnsiString tekst = pole;
         modul.RozwinTekstPola(tekst, flagi, false);
-        if (tekst != mapa.Rozwin(pole)) {
+        const std::string zMapy = mapa.Rozwin(pole), zKodu = skompilowany.Rozwin(skompilowane.back());
+        if (tekst != zMapy || tekst != zKodu) {
             State.SkipWithError(
-                ("the two evaluators differ on " + pole + ": " + tekst + " against " + mapa.Rozwin(pole)).c_str());
+                ("the evaluators differ on " + pole + ": " + tekst + " against " + zMapy + " and " + zKodu).c_str());
             return;
         }
     }
     size_t znakow = 0;
     std::vector<TBenchContender> zawodnicy = {
+        {"compiled evaluator", nullptr,
+         [&] {
+             for (int i = 0; i < Ewaluacji; ++i)
+                 znakow += skompilowany.Rozwin(skompilowane[static_cast<size_t>(i) % skompilowane.size()]).size();
+         },
+         nullptr},
         {"hash-map evaluator", nullptr,
          [&] {
              for (int i = 0; i < Ewaluacji; ++i)
@@ -240,13 +383,26 @@ void BM_PolaKwotWobecMapy(benchmark::State& State) {
          },
          nullptr},
     };
-    for (auto _ : State)
-        RunBenchRounds("100,000 amount fields (ratio to the hash-map evaluator)", zawodnicy, zawodnicy[0].Name, rundy,
-                       Ewaluacji, true);
+    for (auto _ : State) {
+        const std::vector<double> stosunki =
+            RunBenchRounds("100,000 amount fields (ratio to the compiled evaluator, ratio 2 to the hash-map one)",
+                           zawodnicy, zawodnicy[0].Name, rundy, Ewaluacji, true, zawodnicy[1].Name);
+        char linia[200];
+        std::snprintf(linia, sizeof linia, "ratio to the fastest peer (%s), 100,000 amount fields: %.2fx",
+                      zawodnicy[0].Name.c_str(), stosunki.back());
+        OstatniaLinia = linia;
+    }
     benchmark::DoNotOptimize(znakow);
 }
 BENCHMARK(BM_PolaKwotWobecMapy)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!OstatniaLinia.empty()) std::printf("%s\n", OstatniaLinia.c_str());
+    return 0;
+}

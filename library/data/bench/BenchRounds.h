@@ -60,10 +60,12 @@ inline double BenchMedian(std::vector<double> values) {
 // milliseconds and the median ratio to ABaseline (a contender's name) with
 // the lowest and highest of the per-round ratios; with AShowCpu the same for
 // the CPU time of the runs (BenchCpuMs). Returns each contender's median
-// wall-clock ratio to the baseline, in the contenders' order.
+// wall-clock ratio to the baseline, in the contenders' order; ACpuRatios,
+// when given, gets the CPU time's the same way.
 inline std::vector<double> RunBenchRounds(const std::string& ATitle, const std::vector<TBenchContender>& AContenders,
                                           const std::string& ABaseline, int ARounds, double AItemsPerRun,
-                                          bool AShowCpu = false, const std::string& ASecondBaseline = "") {
+                                          bool AShowCpu = false, const std::string& ASecondBaseline = "",
+                                          std::vector<double>* ACpuRatios = nullptr) {
     const size_t n = AContenders.size();
     std::vector<std::vector<double>> ms(n);
     std::vector<std::vector<double>> cpu(n);
@@ -114,10 +116,15 @@ inline std::vector<double> RunBenchRounds(const std::string& ATitle, const std::
     if (second < n) std::printf(" %9s  %s", "ratio 2", "(min-max)");
     std::printf("\n");
     std::vector<double> ratios(n);
+    if (ACpuRatios) ACpuRatios->assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
         double lo = 0, hi = 0;
         const double ratio = ratioOf(ms, i, lo, hi);
         ratios[i] = ratio;
+        if (ACpuRatios) {
+            double cpuLo = 0, cpuHi = 0;
+            (*ACpuRatios)[i] = ratioOf(cpu, i, cpuLo, cpuHi);
+        }
         const double median = BenchMedian(ms[i]);
         std::printf("  %-34s %10.1f %10.1f %10.1f %12.0f %8.2fx  (%.2f-%.2f)  ", AContenders[i].Name.c_str(), median,
                     *std::min_element(ms[i].begin(), ms[i].end()), *std::max_element(ms[i].begin(), ms[i].end()),

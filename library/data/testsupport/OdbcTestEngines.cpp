@@ -503,7 +503,8 @@ std::string ConnectString(const std::string& engine) {
     const TPostgresServer& pg = Postgres();
     return "DRIVER=" + DriverPath("psqlodbca.so") + ";SERVER=" + pg.Host + ";PORT=" + std::to_string(pg.Port) +
            ";DATABASE=" + pg.Database + ";UID=" + pg.User + ";PWD=" + pg.Password +
-           ";SSLmode=disable;ConnSettings={SET client_encoding TO 'WIN1250';SET standard_conforming_strings TO on}";
+           ";SSLmode=disable;UseServerSidePrepare=1;ConnSettings={SET client_encoding TO 'WIN1250';SET "
+           "standard_conforming_strings TO on}";
 }
 
 std::unique_ptr<TMOdbcLink> NewLink(const std::string& engine) {
