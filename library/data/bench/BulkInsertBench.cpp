@@ -40,6 +40,7 @@
 #include "library/data/TMParams.h"
 #include "library/data/TMUpdate.h"
 #include "library/data/bench/BenchRounds.h"
+#include "library/data/bench/DirectOdbc.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
@@ -133,29 +134,6 @@ void LibraryBulkInsert(TMOdbcLink* link, int batchRows) {
 }
 
 // ---- Direct ODBC: the same statement, values and arrays by hand ----
-
-class TDirectConnection {
-public:
-    explicit TDirectConnection(const std::string& engine) {
-        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &FEnv);
-        SQLSetEnvAttr(FEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        SQLAllocHandle(SQL_HANDLE_DBC, FEnv, &FDbc);
-        std::string connect = OdbcTestEngines::ConnectString(engine);
-        if (!SQL_SUCCEEDED(SQLDriverConnect(FDbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS, nullptr,
-                                            0, nullptr, SQL_DRIVER_NOPROMPT)))
-            throw std::runtime_error("direct connect failed");
-    }
-    ~TDirectConnection() {
-        SQLDisconnect(FDbc);
-        SQLFreeHandle(SQL_HANDLE_DBC, FDbc);
-        SQLFreeHandle(SQL_HANDLE_ENV, FEnv);
-    }
-    SQLHDBC Dbc() const { return FDbc; }
-
-private:
-    SQLHENV FEnv = nullptr;
-    SQLHDBC FDbc = nullptr;
-};
 
 SQLPOINTER Attr(SQLULEN value) { return reinterpret_cast<SQLPOINTER>(value); }
 
