@@ -206,7 +206,22 @@ void DF_POSNET_SES::AnulowanieBiezacegoParagonu(bool quiet) {
 
 void DF_POSNET_SES::PrzerwijTransakcje() {
     ParagonPrzerwany = true;
-    AnulowanieBiezacegoParagonu(true);
+    // The noise that broke the receipt may still be coming in and spoil the
+    // cancel too, before it reaches the printer or after: it is sent again
+    // once the line had a moment. A second cancel of a receipt the first one
+    // ended is refused by the printer, and nothing else.
+    constexpr int Attempts = 2;
+    constexpr uint32_t QuietPause = 50;  // milliseconds
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        if (attempt > 0) Sleep(QuietPause);
+        try {
+            Send(TPacketOut("prncancel"));
+            return;
+        } catch (const EHighLevelError&) {
+            return;  // the printer answered, and refused
+        } catch (...) {
+        }
+    }
 }
 
 void DF_POSNET_SES::SprawdzNiePrzerwany() const {
