@@ -26,17 +26,6 @@ class PolaDanychDemo : public TWydrukBazy {
 protected:
     bool PelnyZakres() const override { return true; }
 
-    // The line of position AIndeks as the lines-band handler expands it.
-    std::string Linia(TDmKLVWydrukDok& AModul, const AnsiString& ATekst, int AIndeks) {
-        AModul.GetPozycje()->SetIndeks(AIndeks);
-        const int towId = AModul.GetPozycje()->GetTowId();
-        TKLVBuforTowarow* bufor = Wykazy->GetBuforTowarow();
-        bufor->ZablokujNaTowarze(towId);
-        AnsiString tekst = ATekst;
-        AModul.PolePozycji(nullptr, tekst, AIndeks + 1, towId);
-        bufor->Odblokuj();
-        return S(tekst);
-    }
     std::string Rozwin(TDmKLVWydrukDok& AModul, const AnsiString& ATekst) {
         AnsiString tekst = ATekst;
         TFlagi flagi;

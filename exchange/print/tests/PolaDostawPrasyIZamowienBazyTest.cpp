@@ -51,16 +51,6 @@ protected:
         Dokumenty.push_back(std::move(dok));
         return Dokumenty.back().get();
     }
-    std::string Linia(TDmKLVWydrukDok& AModul, const AnsiString& ATekst, int AIndeks) {
-        AModul.GetPozycje()->SetIndeks(AIndeks);
-        const int towId = AModul.GetPozycje()->GetTowId();
-        TKLVBuforTowarow* bufor = Wykazy->GetBuforTowarow();
-        bufor->ZablokujNaTowarze(towId);
-        AnsiString tekst = ATekst;
-        AModul.PolePozycji(nullptr, tekst, AIndeks + 1, towId);
-        bufor->Odblokuj();
-        return S(tekst);
-    }
     struct TWiersz {
         const char* Tekst;
         int Indeks;

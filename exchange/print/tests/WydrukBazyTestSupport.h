@@ -4,6 +4,7 @@
 // stored documents read back the way the printout receives them.
 #include "exchange/export/tests/EksportBazyTestSupport.h"
 #include "exchange/print/tests/WydrukTestSupport.h"
+#include "outside/connection/TKLVBuforTowarow.h"
 
 namespace wydruktest {
 
@@ -69,6 +70,17 @@ protected:
         Modul = std::make_unique<TDmKLVWydrukDok>(ADok, false);
         Modul->FOkna = &Okna;
         return *Modul;
+    }
+    // The line of position AIndeks as the lines-band handler expands it.
+    std::string Linia(TDmKLVWydrukDok& AModul, const AnsiString& ATekst, int AIndeks) {
+        AModul.GetPozycje()->SetIndeks(AIndeks);
+        const int towId = AModul.GetPozycje()->GetTowId();
+        TKLVBuforTowarow* bufor = Wykazy->GetBuforTowarow();
+        bufor->ZablokujNaTowarze(towId);
+        AnsiString tekst = ATekst;
+        AModul.PolePozycji(nullptr, tekst, AIndeks + 1, towId);
+        bufor->Odblokuj();
+        return S(tekst);
     }
     std::string Jeden(const AnsiString& ASql) {
         const auto wiersze = OdbcTestEngines::QueryRaw(GetParam(), ASql);

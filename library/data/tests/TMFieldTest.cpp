@@ -722,7 +722,9 @@ TEST_F(TMFieldTest, FieldsAddedAtAnOpenAgainAreAsNewOnesWhateverChangedBetween) 
         int kept = 0;
         for (int i = 0; i < set.GetFieldCount(); ++i) {
             TMField* f = set.GetFields()->GetFields(i);
-            if (f != declared && std::find(before.begin(), before.end(), f->Serial()) != before.end()) ++kept;
+            if (f->Serial() != declared->Serial() &&
+                std::find(before.begin(), before.end(), f->Serial()) != before.end())
+                ++kept;
             EXPECT_EQ(set.FindField(f->GetFieldName()), f) << f->GetFieldName();
         }
         EXPECT_EQ(kept, c.KeptFields) << "fields of the first open that came back";
