@@ -169,6 +169,11 @@ public:
     // between the files it hands over: a run stopped there leaves the files
     // and the sent state as a finished phase does, and the next run goes on.
     std::function<bool()> CzyZatrzymac;
+    // A selection of more goods than this is read for its shop stocks in
+    // windows of this many goods ids; 0 reads it in one statement, and -1
+    // in windows of 10,000 on a connection that holds a statement's whole
+    // result, in one statement on one that reads through a cursor.
+    int OknoStanow = -1;
 
 private:
     bool Zatrzymano();

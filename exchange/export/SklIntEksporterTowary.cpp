@@ -13,6 +13,7 @@
 #include "exchange/format/XmlEksport.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/data/TMOdbcLink.h"
 #include "library/foundation/TdtTools.h"
 #include "outside/business/TDmKLVElement.h"
 #include "outside/business/TDmKLVListaTowarow.h"
@@ -26,6 +27,10 @@ constexpr int RozmiarBloku = 100;
 // From this many ids on, the stock query names no ids and is narrowed by
 // the change times alone.
 constexpr int LimitListyIdsow = 255;
+// The selected goods whose shop stocks one statement reads, on a connection
+// that holds a statement's whole result: 10,000 goods in five shops take a
+// few megabytes there, and a window's statement costs little beside them.
+constexpr int OknoStanowBezKursora = 10000;
 
 const char* const CRLF = "\r\n";
 
@@ -132,6 +137,9 @@ void SklIntEksporter::EksportujTowary() {
                           Ansi(" towarów (w tym: ") + IntToStr(doUsuniecia.GetCount()) + Ansi(" do usunięcia)."),
                       plInfo);
             const PointerIndexIndex promocje;
+            // The writer walks the goods rising, once; the stocks are
+            // emptied after it, so those it has written go as it goes.
+            stany.ZwalniajZaOdczytami();
             Formater->DodajTowary(FWykazy, wysylane, stany, promocje, doUsuniecia);
             Komunikat(Ansi("Zakończono generowanie danych towarów."), plInfo);
         }
@@ -151,8 +159,6 @@ void SklIntEksporter::EksportujTowary() {
 void SklIntEksporter::CzytajStanySklepow(const TBrlSetOfIntegers& Wybrane, TBrlSetOfIntegers& Wysylane,
                                          StanyWMagazynie& Stany) {
     try {
-        TKMQuery q(nullptr);
-        FWykazy->BazaDanych->PowiazQuery(&q);
         const TDateTime od = FKonfig->DataCzasOstatniejZmianyTow();
         const AnsiString t = TdtTools(od).ToDBField(TdtTools::fmtSQLAnyDateTime);
         const bool bezCzasu = static_cast<int>(od) == 0;
@@ -171,36 +177,69 @@ void SklIntEksporter::CzytajStanySklepow(const TBrlSetOfIntegers& Wybrane, TBrlS
         if (!bezCzasu && Wysylane.GetCount() >= LimitListyIdsow)
             sql += AnsiString(" and ( ") + CRLF + " ST.Zmiana >= " + t + " " + CRLF + " or T.Zmiana >= " + t + " ) " +
                    CRLF;
-        sql += AnsiString(" group by S.NrSklepu, ST.TowId ") + CRLF;
-        sql += AnsiString(" order by S.NrSklepu, ST.TowId ") + CRLF;
-        q.SetForwardOnly(true);
-        q.GetSQL()->SetText(sql);
-        q.Open();
-        // A row per goods item and shop: the columns are found once, not by
-        // name on every row.
-        TMField* towIdPole = q.FieldByName("TowId");
-        TMField* nrSklepuPole = q.FieldByName("NrSklepu");
-        TMField* stanMagPole = q.FieldByName("StanMag");
-        TMField* stanMinPole = q.FieldByName("StanMin");
-        TMField* stanMaxPole = q.FieldByName("StanMax");
-        TMField* rezerwacjaPole = q.FieldByName("RezerwacjaMag");
-        // The stocks go straight into the index (one entry per row, no
-        // object of its own); the ids join the set to send after the read,
-        // in the order they came, as the set has always taken them.
+        const AnsiString koniec =
+            AnsiString(" group by S.NrSklepu, ST.TowId ") + CRLF + AnsiString(" order by S.NrSklepu, ST.TowId ") + CRLF;
+
+        // Only stocks of selected goods are kept, so a large selection is
+        // read in windows of its ids, each of OknoStanow selected goods (a
+        // goods item's stocks in every shop come in one window): a driver
+        // without a cursor (SQLite's) holds a statement's whole result until
+        // it closes, and a wholesaler's goods in five shops are millions of
+        // rows. Every stock read is at least as new as the run's start, from
+        // which the next run reads the changes again, as it does after one
+        // statement. A smaller selection, or one read through a cursor, is
+        // read by the one statement.
+        const int wybranych = Wybrane.GetCount();
+        int wOknie = OknoStanow;
+        if (wOknie < 0) wOknie = FWykazy->BazaDanych->GetLink()->GetDriverFetchesByCursor() ? 0 : OknoStanowBezKursora;
+        if (wOknie == 0 || wOknie > wybranych) wOknie = std::max(wybranych, 1);
+        const bool wOknach = wybranych > wOknie;
+        // The selected goods the send set lacks, added after the read.
         std::vector<int> idsy;
-        for (; !q.GetEof(); q.Next()) {
-            const int towId = towIdPole->GetAsInteger();
-            if (!Wybrane.Contains(towId)) continue;
-            StanTowaru stan;
-            stan.StanMag = stanMagPole->GetAsFloat();
-            stan.StanMin = stanMinPole->GetAsFloat();
-            stan.StanMax = stanMaxPole->GetAsFloat();
-            stan.RezerwacjaMag = rezerwacjaPole->GetAsFloat();
-            // A shop number already present keeps its first stock.
-            Stany.Dodaj(towId, nrSklepuPole->GetAsInteger(), stan);
-            idsy.push_back(towId);
+        std::vector<StanyWMagazynie::TWpis> okno;
+        for (int poczatek = 0; poczatek == 0 || poczatek < wybranych; poczatek += wOknie) {
+            AnsiString zapytanie = sql;
+            if (wOknach)
+                zapytanie += " and ST.TowId between " + IntToStr(Wybrane.GetValues(poczatek)) + " and " +
+                             IntToStr(Wybrane.GetValues(std::min(poczatek + wOknie, wybranych) - 1)) + CRLF;
+            TKMQuery q(nullptr);
+            FWykazy->BazaDanych->PowiazQuery(&q);
+            q.SetForwardOnly(true);
+            q.GetSQL()->SetText(zapytanie + koniec);
+            q.Open();
+            // A row per goods item and shop: the columns are found once, not
+            // by name on every row.
+            TMField* towIdPole = q.FieldByName("TowId");
+            TMField* nrSklepuPole = q.FieldByName("NrSklepu");
+            TMField* stanMagPole = q.FieldByName("StanMag");
+            TMField* stanMinPole = q.FieldByName("StanMin");
+            TMField* stanMaxPole = q.FieldByName("StanMax");
+            TMField* rezerwacjaPole = q.FieldByName("RezerwacjaMag");
+            okno.clear();
+            for (; !q.GetEof(); q.Next()) {
+                const int towId = towIdPole->GetAsInteger();
+                if (!Wybrane.Contains(towId)) continue;
+                StanTowaru stan;
+                stan.StanMag = stanMagPole->GetAsFloat();
+                stan.StanMin = stanMinPole->GetAsFloat();
+                stan.StanMax = stanMaxPole->GetAsFloat();
+                stan.RezerwacjaMag = rezerwacjaPole->GetAsFloat();
+                if ((idsy.empty() || idsy.back() != towId) && !Wysylane.Contains(towId)) idsy.push_back(towId);
+                // A shop number already present keeps its first stock.
+                if (wOknach) okno.push_back({towId, nrSklepuPole->GetAsInteger(), stan});
+                else Stany.Dodaj(towId, nrSklepuPole->GetAsInteger(), stan);
+            }
+            q.Close();
+            // The rows come by shop. Sorted by goods item, each window's
+            // stocks follow the last window's in the index's own order, so
+            // the index never sorts them all at once.
+            std::stable_sort(okno.begin(), okno.end(), [](const auto& A, const auto& B) {
+                return A.TowId != B.TowId ? A.TowId < B.TowId : A.Miejsce < B.Miejsce;
+            });
+            for (const auto& w : okno) Stany.Dodaj(w.TowId, w.Miejsce, w.Stan);
         }
-        q.Close();
+        // The ids join the set to send after the read, in the order they
+        // came, as the set has always taken them.
         for (const int towId : idsy) Wysylane.Add(towId);
     } catch (const Exception& e) {
         KomunikatBledu(&e, Ansi("Błąd podczas odczytu stanów magazynowych na sklepach"));

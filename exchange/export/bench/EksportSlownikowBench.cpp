@@ -11,9 +11,11 @@
 // block reads over ids of growing spacing,
 // where a block turns from reading its range to listing its ids.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -45,7 +47,13 @@ double SzczytPamieci() {
         if (Linia.rfind("VmHWM:", 0) == 0) return std::stod(Linia.substr(6)) / 1024.0;
     return 0;
 }
-void ZerujSzczytPamieci() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// The heap that making the database left free goes back first, so that the
+// peak after the reset is the measured step's own (the demo data of 1M goods
+// leaves well over a gigabyte behind).
+void ZerujSzczytPamieci() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 // Resident memory now, in MiB: what a peak after a reset starts from.
 double PamiecTeraz() {
     std::ifstream Status("/proc/self/status");
@@ -356,6 +364,24 @@ void PorownanieIScalanie(benchmark::State& State) {
         benchmark::Counter(N, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The numbers of goods the whole export runs at: 10,000 and 100,000, or
+// those KLV_BENCH_TOWARY lists (comma-separated), e.g. 1000000 for a
+// wholesaler's largest database, which takes minutes to generate.
+void RozmiaryEksportuTowarow(benchmark::internal::Benchmark* B) {
+    const char* Lista = getenv("KLV_BENCH_TOWARY");
+    if (!Lista || !*Lista) {
+        B->Arg(10000)->Arg(100000);
+        return;
+    }
+    for (const char* p = Lista; *p;) {
+        char* Koniec = nullptr;
+        const long N = std::strtol(p, &Koniec, 10);
+        if (Koniec == p) break;
+        if (N > 0) B->Arg(N);
+        p = *Koniec == ',' ? Koniec + 1 : Koniec;
+    }
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(PrzebiegiEksportu, sqlite, std::string("sqlite"))
@@ -371,14 +397,12 @@ BENCHMARK_CAPTURE(PrzebiegiEksportu, postgresql, std::string("postgresql"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(PrzebiegiEksportuTowarow, sqlite, std::string("sqlite"))
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Apply(RozmiaryEksportuTowarow)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(PrzebiegiEksportuTowarow, postgresql, std::string("postgresql"))
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Apply(RozmiaryEksportuTowarow)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -19,10 +19,11 @@ struct StanTowaru {
 };
 
 // The stocks of the goods being sent, by goods id and then by place. One
-// entry per goods item and place in one vector, sorted when first asked:
-// a wholesaler's 100,000 goods in five shops are half a million stocks, and
-// an index of its own per goods item with a heap object per stock took a
-// few hundred bytes for each.
+// entry per goods item and place, in blocks of a fixed number of entries,
+// sorted when first asked: a wholesaler's 1,000,000 goods in five shops are
+// five million stocks, where an index of its own per goods item with a heap
+// object per stock took a few hundred bytes for each, and one vector
+// doubling its room held up to three times the stocks while it moved.
 class StanyWMagazynie {
 public:
     struct TWpis {
@@ -45,22 +46,39 @@ public:
         const TWpis* FDo = nullptr;
     };
 
-    // A place the goods item already has keeps its first stock.
+    // A place the goods item already has keeps its first stock. Stocks
+    // added by goods and place, as a reader that sorts what it read adds
+    // them, need no sort afterwards.
     void Dodaj(int TowId, int Miejsce, const StanTowaru& Stan);
     TMiejsca Znajdz(int TowId) const;
     bool Zawiera(int TowId) const { return !Znajdz(TowId).GetIsEmpty(); }
     // The number of stocks (goods and place) held.
     int GetCount() const;
-    bool GetIsEmpty() const { return FWpisy.empty(); }
+    bool GetIsEmpty() const { return FIlosc == 0; }
     void Zwolnij();
+    // From now on, a lookup forgets the stocks of the goods below the one it
+    // looks up, a block at a time: for one reader that walks the goods once,
+    // rising (the list writer), so that the stocks it has written hold no
+    // memory while the rest of the list grows.
+    void ZwalniajZaOdczytami() { FZwalniaj = true; }
 
 private:
-    // Sorts by goods and place, the first of equal keys kept; the entries
-    // come in any order, and lookups follow the adding.
+    using TBlok = std::vector<TWpis>;
+    static constexpr size_t WpisowWBloku = 4096;
+
+    // Appends to the last block; a full one passes the goods item's stocks
+    // at its end on to the next, so that a goods item's stocks stay side by
+    // side in one block.
+    static void Dopisz(std::vector<TBlok>& ABloki, const TWpis& AWpis);
+    // By goods and place, the first of equal keys kept; the entries come in
+    // any order, and lookups follow the adding.
     void Uporzadkuj() const;
 
-    mutable std::vector<TWpis> FWpisy;
-    mutable size_t FUporzadkowane = 0;  // the sorted front of FWpisy
+    mutable std::vector<TBlok> FBloki;
+    mutable size_t FPierwszy = 0;  // the first block not forgotten by ZwalniajZaOdczytami
+    mutable size_t FIlosc = 0;
+    mutable size_t FUporzadkowane = 0;  // the sorted front, in entries
+    bool FZwalniaj = false;
 };
 
 struct DanePromocji {

@@ -160,7 +160,9 @@ TEST_P(EksportSlownikowTest, TheFirstRunSendsEveryListAndTheSecondNothing) {
 // goes out with the next run, although that run has nothing new to write.
 // Every goods item sent carries each shop's stock as the database sums it
 // over the shop's warehouses, and over the shops that share a number; a
-// shop without the goods item gives it no stock.
+// shop without the goods item gives it no stock. A large selection is read
+// in windows of its goods ids; windows of every size give the same stocks,
+// as do windows over a selection with gaps in its ids.
 TEST_P(EksportSlownikowTest, EveryGoodsItemCarriesTheStockOfEachShopAsTheDatabaseSumsIt) {
     const std::string& engine = GetParam();
     // Customers 3 and 4 become shops number 2, customer 5 shop number 3;
@@ -194,25 +196,43 @@ TEST_P(EksportSlownikowTest, EveryGoodsItemCarriesTheStockOfEachShopAsTheDatabas
              "group by ST.TowId, S.NrSklepu"))
         expected[std::stoi(*row.at(0))][std::stoi(*row.at(1))] = std::stod(*row.at(2));
 
-    ASSERT_TRUE(Sesja->NowyEksporter().WykonajEksport());
-    const auto p = Zbierz();
-    ASSERT_TRUE(p);
-    int goods = 0, stocks = 0;
-    std::set<int> shops;
-    for (pugi::xml_node towar : p->Wykazy().child("towary").children("towar")) {
-        const int id = towar.child("towar_id").text().as_int(-999);
-        std::map<int, double> seen;
-        for (pugi::xml_node sklep : towar.child("sklepy").children("sklep")) {
-            seen[sklep.child("nr_sklepu").text().as_int(-999)] = sklep.child("stan_sklepu").text().as_double(-999);
-            shops.insert(sklep.child("nr_sklepu").text().as_int(-999));
-            ++stocks;
+    auto sprawdz = [&](int Okno, int Towarow) {
+        SCOPED_TRACE("window " + std::to_string(Okno));
+        // Without the sent state, every selected goods item goes again.
+        unlink(Sesja->SciezkaStanu().c_str());
+        SklIntEksporter& e = Sesja->NowyEksporter();
+        e.OknoStanow = Okno;
+        ASSERT_TRUE(e.WykonajEksport());
+        const auto p = Zbierz();
+        ASSERT_TRUE(p);
+        int goods = 0, stocks = 0;
+        std::set<int> shops;
+        for (pugi::xml_node towar : p->Wykazy().child("towary").children("towar")) {
+            const int id = towar.child("towar_id").text().as_int(-999);
+            std::map<int, double> seen;
+            for (pugi::xml_node sklep : towar.child("sklepy").children("sklep")) {
+                seen[sklep.child("nr_sklepu").text().as_int(-999)] = sklep.child("stan_sklepu").text().as_double(-999);
+                shops.insert(sklep.child("nr_sklepu").text().as_int(-999));
+                ++stocks;
+            }
+            EXPECT_EQ(seen, expected[id]) << id;
+            ++goods;
         }
-        EXPECT_EQ(seen, expected[id]) << id;
-        ++goods;
-    }
-    EXPECT_GT(goods, 10);
-    EXPECT_EQ(shops, (std::set<int>{1, 2, 3}));
-    EXPECT_GT(stocks, 2 * goods);
+        EXPECT_EQ(goods, Towarow);
+        EXPECT_EQ(shops, (std::set<int>{1, 2, 3}));
+        EXPECT_GT(stocks, 2 * goods);
+    };
+    int towarow = 0;
+    for (const auto& row : OdbcTestEngines::QueryRaw(engine, "select count(*) from Towar"))
+        towarow = std::stoi(*row[0]);
+    ASSERT_GT(towarow, 10);
+    for (const int okno : {0, 10000, 1, 3, towarow - 1}) sprawdz(okno, towarow);
+    // Goods outside the selection between selected ones: their stocks are
+    // read with the window's and left out.
+    Sesja->Exec("update Towar set WysylajNaSI = case when TowId in (2, 3, 4, 9) then 0 else 1 end");
+    Sesja->Konfig.RodzajWysylanychT = 4;  // the goods marked for the web shop
+    for (const int id : {2, 3, 4, 9}) expected.erase(id);
+    for (const int okno : {0, 2, 5}) sprawdz(okno, towarow - 4);
 }
 
 TEST_P(EksportSlownikowTest, AWaitingListFileGoesOutWithARunWithoutNewData) {

@@ -57,6 +57,60 @@ TEST(ExportRecordsTest, TheStockIndexAnswersEachGoodsItemsPlacesWhateverTheOrder
     EXPECT_TRUE(stany.Znajdz(10).GetIsEmpty());
 }
 
+// A large index, added in its own order as the shop read adds it: every
+// goods item keeps all its places however the entries fall into the
+// index's blocks, also one goods item with more places than a block holds;
+// stocks added out of order afterwards are sorted in, the first of a
+// place kept.
+TEST(ExportRecordsTest, TheStockIndexKeepsEveryGoodsItemsPlacesAcrossItsBlocks) {
+    StanyWMagazynie stany;
+    auto stan = [](int TowId, int Miejsce) {
+        StanTowaru s;
+        s.StanMag = TowId * 10.0 + Miejsce;
+        return s;
+    };
+    auto miejsc = [](int TowId) { return TowId == 2500 ? 5000 : 1 + TowId % 4; };
+    for (int towId = 1; towId <= 4000; ++towId)
+        for (int m = 0; m < miejsc(towId); ++m) stany.Dodaj(towId, m, stan(towId, m));
+    auto sprawdz = [&] {
+        for (int towId = 1; towId <= 4000; ++towId) {
+            const StanyWMagazynie::TMiejsca m = stany.Znajdz(towId);
+            ASSERT_EQ(m.GetCount(), miejsc(towId)) << towId;
+            for (int i = 0; i < miejsc(towId); ++i) {
+                const StanTowaru* s = m.Znajdz(i);
+                ASSERT_NE(s, nullptr) << towId << "/" << i;
+                EXPECT_EQ(s->StanMag, towId * 10.0 + i) << towId << "/" << i;
+            }
+        }
+    };
+    sprawdz();
+    EXPECT_TRUE(stany.Znajdz(0).GetIsEmpty());
+    EXPECT_TRUE(stany.Znajdz(4001).GetIsEmpty());
+    int wszystkich = 0;
+    for (int towId = 1; towId <= 4000; ++towId) wszystkich += miejsc(towId);
+    EXPECT_EQ(stany.GetCount(), wszystkich);
+
+    stany.Dodaj(17, 1, stan(-1, 0));  // a place goods item 17 already has
+    stany.Dodaj(4001, 3, stan(4001, 3));
+    stany.Dodaj(0, 2, stan(0, 2));
+    sprawdz();
+    EXPECT_EQ(stany.Znajdz(4001).Znajdz(3)->StanMag, 40013);
+    EXPECT_EQ(stany.Znajdz(0).Znajdz(2)->StanMag, 2);
+    EXPECT_EQ(stany.GetCount(), wszystkich + 2);
+
+    // A reader walking the goods rising, once, as the list writer does,
+    // finds every stock while those behind it are forgotten.
+    stany.ZwalniajZaOdczytami();
+    for (int towId = 0; towId <= 4001; ++towId) {
+        const StanyWMagazynie::TMiejsca m = stany.Znajdz(towId);
+        ASSERT_EQ(m.GetCount(), towId == 0 ? 1 : towId == 4001 ? 1 : miejsc(towId)) << towId;
+        if (towId == 17) EXPECT_EQ(m.Znajdz(1)->StanMag, 171);
+    }
+    EXPECT_LT(stany.GetCount(), wszystkich / 2);
+    EXPECT_TRUE(stany.Znajdz(5).GetIsEmpty());
+    EXPECT_EQ(stany.Znajdz(4001).Znajdz(3)->StanMag, 40013);
+}
+
 TEST(ExportRecordsTest, AFreshShopRecordIsEmptyWithNoShopNumber) {
     DaneSklepu s;
     EXPECT_EQ(s.nr_sklepu, -1);
