@@ -217,18 +217,20 @@ void PustyImport(benchmark::State& State, const std::string& Silnik) {
 // the import itself, the engine's command-line client (sqlite3, psql)
 // running the recorded script, one commit per order as the import makes, and
 // the same statements run straight through the driver on the session's own
-// connection. The last is the floor the driver sets: what the engine and the
-// driver cost for the import's statements, with nothing of the library or of
-// the program. On PostgreSQL a fourth: the statements as the system wrote
-// them, with their parameters, each distinct text prepared once on the
-// server through its C library and then executed with each run's values, as
-// a program written for the import alone would do; and a fifth, the same
-// statements through the driver as the library runs them: each distinct text
-// prepared once (on the server, as the session's connection prepares), its
-// values bound in their own types, no server-side cursor for a read. That is
-// the driver's own floor for the import's statements, round trip for round
-// trip the same as the C library's program, so the import's distance to it
-// is what the library and the program add.
+// connection. The last is the floor the driver sets on SQLite: what the
+// engine and the driver cost for the import's statements, with nothing of
+// the library or of the program (on PostgreSQL it runs each text afresh and
+// its reads through the cursor the connection is made with). On PostgreSQL a
+// fourth: the statements as the system wrote them, with their parameters,
+// each distinct text prepared once on the server through its C library and
+// then executed with each run's values, as a program written for the import
+// alone would do; and a fifth, the same statements through the driver as the
+// library runs them: each distinct text prepared once (on the server, as the
+// session's connection prepares), its values bound in their own types, no
+// server-side cursor for a read. That is the driver's own floor for the
+// import's statements, round trip for round trip the same as the C library's
+// program, so the import's distance to it is what the library and the
+// program add.
 
 // A parameter's value as a literal of the statement.
 std::string LiteralParametru(const TMParam& AParam) {
