@@ -4,7 +4,8 @@
 // and on a self-started PostgreSQL; and the import against the engine's
 // command-line client running the statements the import ran and, on
 // PostgreSQL, against a program on the server's C library running them as
-// statements prepared once. The last line is the import's ratio to that
+// statements prepared once, and against the same statements prepared once
+// through the ODBC driver alone. The last line is the import's ratio to that
 // program.
 //
 //   ImportZamowienBench [--benchmark_filter=...]
@@ -216,12 +217,20 @@ void PustyImport(benchmark::State& State, const std::string& Silnik) {
 // the import itself, the engine's command-line client (sqlite3, psql)
 // running the recorded script, one commit per order as the import makes, and
 // the same statements run straight through the driver on the session's own
-// connection. The last is the floor the driver sets: what the engine and the
-// driver cost for the import's statements, with nothing of the library or of
-// the program. On PostgreSQL a fourth: the statements as the system wrote
-// them, with their parameters, each distinct text prepared once on the
-// server through its C library and then executed with each run's values, as
-// a program written for the import alone would do.
+// connection. The last is the floor the driver sets on SQLite: what the
+// engine and the driver cost for the import's statements, with nothing of
+// the library or of the program (on PostgreSQL it runs each text afresh and
+// its reads through the cursor the connection is made with). On PostgreSQL a
+// fourth: the statements as the system wrote them, with their parameters,
+// each distinct text prepared once on the server through its C library and
+// then executed with each run's values, as a program written for the import
+// alone would do; and a fifth, the same statements through the driver as the
+// library runs them: each distinct text prepared once (on the server, as the
+// session's connection prepares), its values bound in their own types, no
+// server-side cursor for a read. That is the driver's own floor for the
+// import's statements, round trip for round trip the same as the C library's
+// program, so the import's distance to it is what the library and the
+// program add.
 
 // A parameter's value as a literal of the statement.
 std::string LiteralParametru(const TMParam& AParam) {
@@ -306,14 +315,86 @@ TPrzygotowana ZZnacznikami(const std::string& AText, TMParams* AParams, TMOdbcTe
     return wynik;
 }
 
+// A parameter's value bound as the library binds it: integers, floating
+// point numbers and texts in their own C types, a date and time as its text.
+struct TWartoscOdbc {
+    SQLSMALLINT TypC = SQL_C_CHAR;
+    SQLSMALLINT TypSql = SQL_VARCHAR;
+    SQLBIGINT Calkowita = 0;
+    double Rzeczywista = 0;
+    std::string Tekst;
+    SQLLEN Wskaznik = 0;  // the length of a text, or SQL_NULL_DATA
+};
+
+// A statement with one ODBC marker per parameter mark and the run's values
+// in their order.
+struct TPrzygotowanaOdbc {
+    std::string Tekst;
+    std::vector<TWartoscOdbc> Wartosci;
+};
+
+TWartoscOdbc WartoscOdbc(const TMParam& AParam, TMOdbcTextCoding AKodowanie) {
+    TWartoscOdbc w;
+    switch (AParam.GetDataType()) {
+        case mftInteger:
+            w.TypC = SQL_C_SBIGINT;
+            w.TypSql = SQL_INTEGER;
+            break;
+        case mftFloat:
+        case mftExtended:
+            w.TypC = SQL_C_DOUBLE;
+            w.TypSql = SQL_DOUBLE;
+            break;
+        case mftDateTime: w.TypSql = SQL_TYPE_TIMESTAMP; break;
+        default: break;
+    }
+    if (AParam.GetIsNull()) {
+        w.Wskaznik = SQL_NULL_DATA;
+        return w;
+    }
+    if (w.TypC == SQL_C_SBIGINT) w.Calkowita = AParam.GetAsInteger();
+    else if (w.TypC == SQL_C_DOUBLE) w.Rzeczywista = AParam.GetAsFloat();
+    else {
+        w.Tekst = OdbcEncodeText(AParam.GetAsString(), AKodowanie);
+        w.Wskaznik = static_cast<SQLLEN>(w.Tekst.size());
+    }
+    return w;
+}
+
+TPrzygotowanaOdbc ZZnacznikamiOdbc(const std::string& AText, TMParams* AParams, TMOdbcTextCoding AKodowanieTekstu,
+                                   TMOdbcTextCoding AKodowanieWartosci) {
+    TPrzygotowanaOdbc wynik;
+    for (size_t i = 0; i < AText.size();) {
+        if (!AParams || AText[i] != ':' || i + 1 >= AText.size() ||
+            !std::isalpha(static_cast<unsigned char>(AText[i + 1]))) {
+            wynik.Tekst += AText[i++];
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < AText.size() && ZnakNazwy(AText[end])) ++end;
+        const TMParam* param = AParams->Find(AText.substr(i + 1, end - i - 1));
+        if (!param) {
+            wynik.Tekst += AText.substr(i, end - i);
+        } else {
+            wynik.Wartosci.push_back(WartoscOdbc(*param, AKodowanieWartosci));
+            wynik.Tekst += '?';
+        }
+        i = end;
+    }
+    std::replace(wynik.Tekst.begin(), wynik.Tekst.end(), '\r', ' ');
+    wynik.Tekst = OdbcEncodeText(wynik.Tekst, AKodowanieTekstu);
+    return wynik;
+}
+
 // A recorded statement that opens or ends a transaction.
 const std::string PoczatekTransakcji = "begin";
 const std::string KoniecTransakcji = "commit";
 
 struct TNagranie {
     std::string Skrypt;
-    std::vector<std::string> Wprost;          // as the driver gets them, with the transaction marks
-    std::vector<TPrzygotowana> Przygotowane;  // with their parameters, the same marks as texts
+    std::vector<std::string> Wprost;                  // as the driver gets them, with the transaction marks
+    std::vector<TPrzygotowana> Przygotowane;          // with their parameters, the same marks as texts
+    std::vector<TPrzygotowanaOdbc> PrzygotowaneOdbc;  // the same with the driver's markers
     bool WTransakcji = false;
     int Instrukcje = 0, Transakcje = 0, Inne = 0;
 };
@@ -322,8 +403,10 @@ struct TNagranie {
 std::shared_ptr<void> Nagrywaj(TMOdbcLink* ALink, TNagranie& ANagranie) {
     auto adapt = ALink->OnQuery;
     const TMOdbcTextCoding kodowanie = ALink->GetStatementCoding();
-    ALink->OnQuery = [adapt, &ANagranie, kodowanie](TMCustomDBLink* L, AnsiString& AText, TMParams* P,
-                                                    TMQueryContext AContext, const Exception* E) {
+    const TMOdbcTextCoding kodowanieWartosci = ALink->GetValueCoding();
+    ALink->OnQuery = [adapt, &ANagranie, kodowanie, kodowanieWartosci](TMCustomDBLink* L, AnsiString& AText,
+                                                                       TMParams* P, TMQueryContext AContext,
+                                                                       const Exception* E) {
         if (adapt) adapt(L, AText, P, AContext, E);
         if (AContext != qcBeforeExecute && AContext != qcBeforeOpen) {
             if (AContext == qcBeforeBeginUpdate || AContext == qcBeforePrepareUpdate) ++ANagranie.Inne;
@@ -334,6 +417,7 @@ std::shared_ptr<void> Nagrywaj(TMOdbcLink* ALink, TNagranie& ANagranie) {
             ANagranie.Skrypt += ANagranie.WTransakcji ? "begin;\n" : "commit;\n";
             ANagranie.Wprost.push_back(ANagranie.WTransakcji ? PoczatekTransakcji : KoniecTransakcji);
             ANagranie.Przygotowane.push_back({ANagranie.Wprost.back(), {}});
+            ANagranie.PrzygotowaneOdbc.push_back({ANagranie.Wprost.back(), {}});
             if (ANagranie.WTransakcji) ++ANagranie.Transakcje;
         }
         std::string sql = ZParametrami(AText, P);
@@ -341,6 +425,7 @@ std::shared_ptr<void> Nagrywaj(TMOdbcLink* ALink, TNagranie& ANagranie) {
         ANagranie.Skrypt += sql + ";\n";
         ANagranie.Wprost.push_back(OdbcEncodeText(sql, kodowanie));
         ANagranie.Przygotowane.push_back(ZZnacznikami(AText, P, kodowanie));
+        ANagranie.PrzygotowaneOdbc.push_back(ZZnacznikamiOdbc(AText, P, kodowanie, kodowanieWartosci));
         ++ANagranie.Instrukcje;
     };
     return std::shared_ptr<void>(nullptr, [ALink, adapt](void*) { ALink->OnQuery = adapt; });
@@ -395,6 +480,83 @@ bool WykonajWprost(TMOdbcLink* ALink, const std::vector<std::string>& AInstrukcj
     }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     return dobrze;
+}
+
+// The recorded statements through the driver on ALink's connection as the
+// library runs them: each distinct text prepared once, on its first run (on
+// the server, as the session's connection prepares), its values bound in
+// their own types and executed, every value of a result read as text;
+// autocommit off between a transaction's marks. The handles stay in
+// AHandles for the next run; FreeHandles gives them up before the
+// connection goes. False when the driver refused a statement.
+bool WykonajPrzygotowaneOdbc(TMOdbcLink* ALink, const std::vector<TPrzygotowanaOdbc>& AInstrukcje,
+                             std::map<std::string, SQLHSTMT>& AHandles) {
+    const SQLHDBC dbc = ALink->GetHDbc();
+    // The import's reads are bounded: they run without a server-side cursor.
+    ALink->UseCursorFetch(false, 433);
+    bool dobrze = true;
+    char komorka[4096];
+    for (const TPrzygotowanaOdbc& instrukcja : AInstrukcje) {
+        if (instrukcja.Tekst == PoczatekTransakcji) {
+            SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+            continue;
+        }
+        if (instrukcja.Tekst == KoniecTransakcji) {
+            dobrze = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT)) && dobrze;
+            SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+            continue;
+        }
+        SQLHSTMT& st = AHandles[instrukcja.Tekst];
+        if (!st) {
+            if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st))) {
+                st = nullptr;
+                dobrze = false;
+                continue;
+            }
+            // The driver only reads the text; the interface's pointer is not const.
+            auto* tekst = reinterpret_cast<SQLCHAR*>(const_cast<char*>(instrukcja.Tekst.data()));
+            if (!SQL_SUCCEEDED(SQLPrepare(st, tekst, static_cast<SQLINTEGER>(instrukcja.Tekst.size())))) {
+                std::fprintf(stderr, "the driver refused to prepare: %s\n", instrukcja.Tekst.c_str());
+                SQLFreeHandle(SQL_HANDLE_STMT, st);
+                st = nullptr;
+                dobrze = false;
+                continue;
+            }
+        }
+        for (size_t i = 0; i < instrukcja.Wartosci.size(); ++i) {
+            // Bound to the recorded value, which the driver only reads.
+            auto& w = const_cast<TWartoscOdbc&>(instrukcja.Wartosci[i]);
+            SQLPOINTER wartosc = w.TypC == SQL_C_SBIGINT  ? static_cast<SQLPOINTER>(&w.Calkowita)
+                                 : w.TypC == SQL_C_DOUBLE ? static_cast<SQLPOINTER>(&w.Rzeczywista)
+                                                          : static_cast<SQLPOINTER>(w.Tekst.data());
+            const SQLULEN rozmiar = w.TypC == SQL_C_CHAR ? std::max<SQLULEN>(w.Tekst.size(), 1) : 0;
+            SQLBindParameter(st, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, w.TypC, w.TypSql, rozmiar, 0,
+                             wartosc, static_cast<SQLLEN>(w.Tekst.size()), &w.Wskaznik);
+        }
+        const SQLRETURN rc = SQLExecute(st);
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+            std::fprintf(stderr, "the driver refused: %s\n", instrukcja.Tekst.c_str());
+            dobrze = false;
+            SQLFreeStmt(st, SQL_CLOSE);
+            continue;
+        }
+        SQLSMALLINT kolumny = 0;
+        SQLNumResultCols(st, &kolumny);
+        while (kolumny > 0 && SQL_SUCCEEDED(SQLFetch(st))) {
+            for (SQLUSMALLINT k = 1; k <= static_cast<SQLUSMALLINT>(kolumny); ++k) {
+                SQLLEN wskaznik = 0;
+                SQLGetData(st, k, SQL_C_CHAR, komorka, sizeof komorka, &wskaznik);
+            }
+        }
+        SQLFreeStmt(st, SQL_CLOSE);
+    }
+    return dobrze;
+}
+
+void ZwolnijUchwyty(std::map<std::string, SQLHSTMT>& AHandles) {
+    for (auto& [tekst, st] : AHandles)
+        if (st) SQLFreeHandle(SQL_HANDLE_STMT, st);
+    AHandles.clear();
 }
 
 // The recorded statements on a connection of the server's C library: each
@@ -529,6 +691,7 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
         if (nagranie.WTransakcji) {
             nagranie.Skrypt += "commit;\n";
             nagranie.Wprost.push_back(KoniecTransakcji);
+            nagranie.PrzygotowaneOdbc.push_back({KoniecTransakcji, {}});
         }
         if (s.Importer->ZapisaneZamowienia() != Pliki * ZamowienWPliku) State.SkipWithError("orders were refused");
         const std::string skrypt = Folder() + "/import-" + Silnik + ".sql";
@@ -544,6 +707,8 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
         int bledyKlienta = 0;
         int bledyWprost = 0;
         int bledyPrzygotowanych = 0;
+        int bledyPrzygotowanychOdbc = 0;
+        std::map<std::string, SQLHSTMT> uchwyty;
         PGconn* pq = nullptr;
         std::vector<TBenchContender> zawodnicy = {
             {sqlite ? "sqlite3, the recorded statements" : "psql, the recorded statements",
@@ -575,6 +740,17 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
                                        " dbname='" + pg.Database + "' user='" + pg.User + "' password='" + pg.Password +
                                        "' client_encoding=WIN1250";
         if (!sqlite) {
+            zawodnicy.insert(zawodnicy.end() - 1, {"driver alone, prepared once",
+                                                   [&] {
+                                                       Odlacz();
+                                                       Przywroc();
+                                                       Polacz();
+                                                   },
+                                                   [&] {
+                                                       bledyPrzygotowanychOdbc += !WykonajPrzygotowaneOdbc(
+                                                           s.Baza->GetLink(), nagranie.PrzygotowaneOdbc, uchwyty);
+                                                   },
+                                                   [&] { ZwolnijUchwyty(uchwyty); }});
             zawodnicy.insert(zawodnicy.begin(),
                              {"libpq, prepared once",
                               [&] {
@@ -602,17 +778,22 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
         // wall clock follow the disk, which other programs share, while the
         // processor time is the work of each side itself (the client's
         // included, the PostgreSQL server's on neither side).
+        const size_t import =
+            static_cast<size_t>(std::find_if(zawodnicy.begin(), zawodnicy.end(),
+                                             [](const TBenchContender& c) { return c.Name == "the import"; }) -
+                                zawodnicy.begin());
         std::vector<double> cpu;
         const std::vector<double> sciana =
             RunBenchRounds("import of 1,000 orders x 20 positions, " + Silnik + droga, zawodnicy, zawodnicy[0].Name,
                            rundy, Pliki * ZamowienWPliku, true, "", &cpu);
         char linia[256];
         std::snprintf(linia, sizeof linia, "ratio to the fastest peer (%s), import on %s: %.2fx wall, %.2fx cpu",
-                      zawodnicy[0].Name.c_str(), Silnik.c_str(), sciana.back(), cpu.back());
+                      zawodnicy[0].Name.c_str(), Silnik.c_str(), sciana[import], cpu[import]);
         if (!sqlite || OstatniaLinia.empty()) OstatniaLinia = linia;
         if (bledyKlienta) State.SkipWithError("the client failed on the recorded statements");
         if (bledyWprost) State.SkipWithError("the driver refused a recorded statement");
         if (bledyPrzygotowanych) State.SkipWithError("the server refused a prepared statement");
+        if (bledyPrzygotowanychOdbc) State.SkipWithError("the driver refused a statement prepared once");
         Odlacz();
         Przywroc();
         Polacz();
