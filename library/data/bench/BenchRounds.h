@@ -12,6 +12,7 @@
 // and waited for (a command-line client run through std::system), so a
 // contender that is another program is measured as fully as one in here.
 
+#include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -56,16 +57,31 @@ inline double BenchMedian(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The median of a contender's per-round ratios with the lowest and highest.
+struct TBenchSpread {
+    double Median = 0;
+    double Lo = 0;
+    double Hi = 0;
+};
+
+inline TBenchSpread BenchSpreadOf(const std::vector<double>& ARatios) {
+    if (ARatios.empty()) return {};
+    return {BenchMedian(ARatios), *std::min_element(ARatios.begin(), ARatios.end()),
+            *std::max_element(ARatios.begin(), ARatios.end())};
+}
+
 // Prints one table: per contender the median, fastest and slowest round in
 // milliseconds and the median ratio to ABaseline (a contender's name) with
 // the lowest and highest of the per-round ratios; with AShowCpu the same for
 // the CPU time of the runs (BenchCpuMs). Returns each contender's median
 // wall-clock ratio to the baseline, in the contenders' order; ACpuRatios,
-// when given, gets the CPU time's the same way.
+// when given, gets the CPU time's the same way, and ASpreads the wall-clock
+// ratios with their lowest and highest.
 inline std::vector<double> RunBenchRounds(const std::string& ATitle, const std::vector<TBenchContender>& AContenders,
                                           const std::string& ABaseline, int ARounds, double AItemsPerRun,
                                           bool AShowCpu = false, const std::string& ASecondBaseline = "",
-                                          std::vector<double>* ACpuRatios = nullptr) {
+                                          std::vector<double>* ACpuRatios = nullptr,
+                                          std::vector<TBenchSpread>* ASpreads = nullptr) {
     const size_t n = AContenders.size();
     std::vector<std::vector<double>> ms(n);
     std::vector<std::vector<double>> cpu(n);
@@ -117,10 +133,12 @@ inline std::vector<double> RunBenchRounds(const std::string& ATitle, const std::
     std::printf("\n");
     std::vector<double> ratios(n);
     if (ACpuRatios) ACpuRatios->assign(n, 0);
+    if (ASpreads) ASpreads->assign(n, {});
     for (size_t i = 0; i < n; ++i) {
         double lo = 0, hi = 0;
         const double ratio = ratioOf(ms, i, lo, hi);
         ratios[i] = ratio;
+        if (ASpreads) (*ASpreads)[i] = {ratio, lo, hi};
         if (ACpuRatios) {
             double cpuLo = 0, cpuHi = 0;
             (*ACpuRatios)[i] = ratioOf(cpu, i, cpuLo, cpuHi);
@@ -142,4 +160,42 @@ inline std::vector<double> RunBenchRounds(const std::string& ATitle, const std::
     if (second < n) std::printf("  ratio 2: to %s\n", AContenders[second].Name.c_str());
     std::fflush(stdout);
     return ratios;
+}
+
+// The line every benchmark ends with: what was measured and its median ratio
+// with the lowest and highest of the rounds, to the fastest peer a user has
+// for the same work, or, where no such peer can exist, to the benchmark's own
+// contrast (a second size, the wall time of the same run).
+inline std::string BenchPeerLine(const std::string& APeer, const std::string& AWhat, const TBenchSpread& ARatio) {
+    char line[400];
+    std::snprintf(line, sizeof line, "ratio to the fastest peer (%s), %s: %.2fx (%.2f-%.2f)", APeer.c_str(),
+                  AWhat.c_str(), ARatio.Median, ARatio.Lo, ARatio.Hi);
+    return line;
+}
+
+inline std::string BenchContrastLine(const std::string& AContrast, const std::string& AWhat,
+                                     const TBenchSpread& ARatio) {
+    char line[400];
+    std::snprintf(line, sizeof line, "ratio to the contrast (%s), %s: %.2fx (%.2f-%.2f)", AContrast.c_str(),
+                  AWhat.c_str(), ARatio.Median, ARatio.Lo, ARatio.Hi);
+    return line;
+}
+
+// The last line, set by the benchmark that measured it and printed by
+// BenchMain after the benchmark library's own report.
+inline std::string& BenchLastLine() {
+    static std::string line;
+    return line;
+}
+
+// A benchmark program's main: the benchmarks the command line chose, then
+// the last line.
+inline int BenchMain(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!BenchLastLine().empty()) std::printf("%s\n", BenchLastLine().c_str());
+    std::fflush(stdout);
+    return 0;
 }
