@@ -162,23 +162,53 @@ inline std::vector<double> RunBenchRounds(const std::string& ATitle, const std::
     return ratios;
 }
 
+// The share of the wall time that this process's own work takes, for work
+// whose cost is mostly waiting for a peer process or device (a printer, a
+// line): AWork once untimed, then ARounds times, each round's processor time
+// over its wall time. Prints the median, fastest and slowest round of both and
+// returns the share with its lowest and highest.
+inline TBenchSpread RunBenchCpuShare(const std::string& ATitle, int ARounds, const std::function<void()>& AWork) {
+    AWork();
+    std::vector<double> wall, cpu, share;
+    for (int round = 0; round < ARounds; ++round) {
+        const double cpuStart = BenchProcessCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        AWork();
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(BenchProcessCpuMs() - cpuStart);
+        share.push_back(cpu.back() / wall.back());
+    }
+    const TBenchSpread spread = BenchSpreadOf(share);
+    std::printf("\n%s (%d rounds after a warm-up)\n", ATitle.c_str(), ARounds);
+    std::printf("  %-10s %10s %10s %10s\n", "", "median ms", "min ms", "max ms");
+    std::printf("  %-10s %10.2f %10.2f %10.2f\n", "wall", BenchMedian(wall),
+                *std::min_element(wall.begin(), wall.end()), *std::max_element(wall.begin(), wall.end()));
+    std::printf("  %-10s %10.2f %10.2f %10.2f\n", "processor", BenchMedian(cpu),
+                *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()));
+    std::printf("  processor / wall %.3fx (%.3f-%.3f)\n", spread.Median, spread.Lo, spread.Hi);
+    std::fflush(stdout);
+    return spread;
+}
+
 // The line every benchmark ends with: what was measured and its median ratio
 // with the lowest and highest of the rounds, to the fastest peer a user has
 // for the same work, or, where no such peer can exist, to the benchmark's own
 // contrast (a second size, the wall time of the same run).
+// A ratio as the last line writes it: two decimals, three below 0.1.
+inline std::string BenchRatioText(const TBenchSpread& ARatio) {
+    const char* format = ARatio.Lo < 0.1 ? "%.3fx (%.3f-%.3f)" : "%.2fx (%.2f-%.2f)";
+    char text[96];
+    std::snprintf(text, sizeof text, format, ARatio.Median, ARatio.Lo, ARatio.Hi);
+    return text;
+}
+
 inline std::string BenchPeerLine(const std::string& APeer, const std::string& AWhat, const TBenchSpread& ARatio) {
-    char line[400];
-    std::snprintf(line, sizeof line, "ratio to the fastest peer (%s), %s: %.2fx (%.2f-%.2f)", APeer.c_str(),
-                  AWhat.c_str(), ARatio.Median, ARatio.Lo, ARatio.Hi);
-    return line;
+    return "ratio to the fastest peer (" + APeer + "), " + AWhat + ": " + BenchRatioText(ARatio);
 }
 
 inline std::string BenchContrastLine(const std::string& AContrast, const std::string& AWhat,
                                      const TBenchSpread& ARatio) {
-    char line[400];
-    std::snprintf(line, sizeof line, "ratio to the contrast (%s), %s: %.2fx (%.2f-%.2f)", AContrast.c_str(),
-                  AWhat.c_str(), ARatio.Median, ARatio.Lo, ARatio.Hi);
-    return line;
+    return "ratio to the contrast (" + AContrast + "), " + AWhat + ": " + BenchRatioText(ARatio);
 }
 
 // The last line, set by the benchmark that measured it and printed by
