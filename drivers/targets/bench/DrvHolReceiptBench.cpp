@@ -10,50 +10,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "drivers/targets/tests/ThermalSimSupport.h"
-#include "library/data/bench/BenchRounds.h"
-#include "library/foundation/TMSerialPort.h"
-#include "outside/host/TKLVDriverHost.h"
+#include "drivers/targets/bench/ReceiptSession.h"
 
 namespace {
 
-// A session of drvhol on a simulator; baud 0 is the pseudo-terminal at full
+// drvhol on the default printer; baud 0 is the pseudo-terminal at full
 // speed.
-struct TReceiptSession {
-    driver_test::TThermalSim Sim;
-    TKLVDriverHost Host{driver_test::PluginPath("drvhol")};
-    void* Session = nullptr;
-
-    explicit TReceiptSession(long baud)
-        : Sim(baud > 0 ? std::vector<std::string>{"--baud", std::to_string(baud)} : std::vector<std::string>{}) {
-        TMSerialPort::SetPortPath("COM5", Sim.Path);
-        Host.SetSettings({{"PortDF", "COM5"}});
-        Host.SetCashier(1, "Anna", 0);
-        Host.SetRates({1, 1, 1, 1, 0, 0, 0}, {2300, 800, 500, 0, 0, 0, 0});
-        Host.RejestrujBiblioteke(1);
-        Host.RejestrujCallbacks();
-        Session = Host.DFOtworzSesje(1);
-    }
-    ~TReceiptSession() {
-        if (Session) Host.DFZamknijSesje(Session);
-        TMSerialPort::SetPortPath("COM5", "");
-    }
-    bool Receipt() {
-        int ok = Host.DFRozpoczecieTransakcji(Session);
-        for (int line = 0; line < 20; ++line) {
-            const std::string name = "Towar " + std::to_string(line);
-            ok &= Host.DFSprzedazTowaru(Session, name.c_str(), "szt", line % 2 ? 2300 : 800, 1, 1.5L, 0);
-        }
-        ok &= Host.DFZakonczenieTransakcji(Session, 30, 0, 0, 0, 1);
-        return ok != 0;
-    }
-};
+std::vector<std::string> SimOptions(long baud) {
+    return baud > 0 ? std::vector<std::string>{"--baud", std::to_string(baud)} : std::vector<std::string>{};
+}
 
 void TwentyLineReceipt(benchmark::State& state) {
     // Argument 0: the pseudo-terminal at full speed; otherwise a line of that many baud.
-    TReceiptSession s(state.range(0));
+    TReceiptSession s("drvhol", SimOptions(state.range(0)), "COM5");
     if (!s.Session) {
         state.SkipWithError("no session");
         return;
@@ -70,7 +39,7 @@ void TwentyLineReceipt(benchmark::State& state) {
 BENCHMARK(TwentyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(10)->Arg(0)->Arg(9600);
 
 void ProcessorShare(benchmark::State& state) {
-    TReceiptSession s(0);
+    TReceiptSession s("drvhol", {}, "COM5");
     if (!s.Session) {
         state.SkipWithError("no session");
         return;
