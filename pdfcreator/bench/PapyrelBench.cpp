@@ -13,6 +13,10 @@
 //
 // Counters: bytes (the file's size) and pages. The file of the last
 // iteration stays in /tmp/papyrel-bench-{band,cairo}.pdf for a look.
+//
+// PapyrelAgainstCairo runs the two as contenders in interleaved rounds after
+// a warm-up, the document checked to have 100 pages; the last line is
+// Papyrel's ratio to cairo.
 
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
@@ -24,6 +28,7 @@
 #include <string>
 
 #include "interfaces/KLVPdfCreatorApi.h"
+#include "library/data/bench/BenchRounds.h"
 #include "library/print/TMPrintBand.h"
 #include "library/print/TMPrintDocument.h"
 
@@ -112,18 +117,19 @@ struct TPapyrel {
     }
 };
 
-void BandDocumentThroughPapyrel(benchmark::State& state) {
-    TPapyrel papyrel;
-    if (!papyrel.Handle) return state.SkipWithError("Papyrel not found beside the benchmarks");
-    auto create = papyrel.Find<KLVCreatePdfCreatorFn>("KLVCreatePdfCreator");
-    auto remove = papyrel.Find<KLVDeletePdfCreatorFn>("KLVDeletePdfCreator");
-    auto begin = papyrel.Find<KLVPdfCreatorBeginDocFn>("KLVPdfCreatorBeginDoc");
-    auto end = papyrel.Find<KLVPdfCreatorEndDocFn>("KLVPdfCreatorEndDoc");
-    auto canvasOf = papyrel.Find<KLVPdfCreatorCanvasFn>("KLVPdfCreatorCanvas");
-    auto newPage = papyrel.Find<KLVPdfCreatorNewPageFn>("KLVPdfCreatorNewPage");
-    auto xres = papyrel.Find<KLVPdfCreatorInputXResFn>("KLVPdfCreatorInputXRes");
-    auto yres = papyrel.Find<KLVPdfCreatorInputYResFn>("KLVPdfCreatorInputYRes");
-    for (auto _ : state) {
+// The band document written through Papyrel; its page count.
+struct TPapyrelWriter {
+    TPapyrel Library;
+    KLVCreatePdfCreatorFn Create = Library.Find<KLVCreatePdfCreatorFn>("KLVCreatePdfCreator");
+    KLVDeletePdfCreatorFn Remove = Library.Find<KLVDeletePdfCreatorFn>("KLVDeletePdfCreator");
+    KLVPdfCreatorBeginDocFn Begin = Library.Find<KLVPdfCreatorBeginDocFn>("KLVPdfCreatorBeginDoc");
+    KLVPdfCreatorEndDocFn End = Library.Find<KLVPdfCreatorEndDocFn>("KLVPdfCreatorEndDoc");
+    KLVPdfCreatorCanvasFn CanvasOf = Library.Find<KLVPdfCreatorCanvasFn>("KLVPdfCreatorCanvas");
+    KLVPdfCreatorNewPageFn NewPage = Library.Find<KLVPdfCreatorNewPageFn>("KLVPdfCreatorNewPage");
+    KLVPdfCreatorInputXResFn XRes = Library.Find<KLVPdfCreatorInputXResFn>("KLVPdfCreatorInputXRes");
+    KLVPdfCreatorInputYResFn YRes = Library.Find<KLVPdfCreatorInputYResFn>("KLVPdfCreatorInputYRes");
+
+    int Write() {
         TBands bands;
         TMPrintDocument doc(false);
         // A4 less margins of 5 % left and right, 3 % top and bottom.
@@ -133,67 +139,94 @@ void BandDocumentThroughPapyrel(benchmark::State& state) {
         doc.AddRecordsInOneColumn(Records, &bands.Lines, maCenter, &bands.Header, maLeftTop, &bands.Footer, maCenter, 0,
                                   "", &top, &bottom, false, 0);
         const AnsiString author = Ansi("Dział sprzedaży"), title = Ansi("Zestawienie sprzedaży");
-        create(author.c_str(), BandPdf.c_str(), title.c_str(), 0, 5, 5, 3, 3, KLV_PDF_PORTRAIT, nullptr);
+        Create(author.c_str(), BandPdf.c_str(), title.c_str(), 0, 5, 5, 3, 3, KLV_PDF_PORTRAIT, nullptr);
         const TRect clip{0, 0, 3000, 4000};
         TCanvas canvas;
-        begin();
+        Begin();
         for (int i = 0; i < doc.GetPageCount(); ++i) {
-            if (i > 0) newPage();
-            canvas.SetHandle(static_cast<TDeviceContext*>(canvasOf()));
-            doc.GetPages(i)->Paint(&canvas, 0, 0, xres(), yres(), pctxDocPreview, &clip);
+            if (i > 0) NewPage();
+            canvas.SetHandle(static_cast<TDeviceContext*>(CanvasOf()));
+            doc.GetPages(i)->Paint(&canvas, 0, 0, XRes(), YRes(), pctxDocPreview, &clip);
         }
-        end();
-        remove();
-        state.counters["pages"] = doc.GetPageCount();
+        End();
+        Remove();
+        return doc.GetPageCount();
     }
+};
+
+void BandDocumentThroughPapyrel(benchmark::State& state) {
+    TPapyrelWriter papyrel;
+    if (!papyrel.Library.Handle) return state.SkipWithError("Papyrel not found beside the benchmarks");
+    for (auto _ : state) state.counters["pages"] = papyrel.Write();
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(BandPdf));
 }
 
-void SameTextsOnCairo(benchmark::State& state) {
+// The same texts and rules on a cairo PDF surface; its page count.
+int WriteWithCairo() {
     constexpr double PointsPerTenth = 72.0 / 254.0;
-    for (auto _ : state) {
-        cairo_surface_t* surface = cairo_pdf_surface_create(CairoPdf.c_str(), 595.28, 841.89);
-        cairo_t* cr = cairo_create(surface);
-        cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        const double left = 595.28 * 0.05, top = 841.89 * 0.03;
-        const std::string footer = AnsiToUtf8(Ansi("Wydrukowano programem Feldgate – strona testowa"));
-        for (int page = 0; page < Pages; ++page) {
-            cairo_set_source_rgb(cr, 0, 0, 0);
-            cairo_set_font_size(cr, 14);
-            cairo_move_to(cr, left, top + 180 * PointsPerTenth);
-            const std::string header = AnsiToUtf8(Ansi("Zestawienie sprzedaży, strona ")) + std::to_string(page + 1);
-            cairo_show_text(cr, header.c_str());
-            cairo_set_font_size(cr, 10);
-            for (int i = 0; i < PerPage; ++i) {
-                const int r = page * PerPage + i;
-                const double y = top + (240 + i * 80 + 55) * PointsPerTenth;
-                const double x = left;
-                const std::string texts[] = {std::to_string(r + 1) + ".", AnsiToUtf8(GoodsName(r)), Quantity(r),
-                                             Amount(r)};
-                const double columns[] = {x, x + 120 * PointsPerTenth, x + 1150 * PointsPerTenth,
-                                          x + 1530 * PointsPerTenth};
-                for (int c = 0; c < 4; ++c) {
-                    cairo_move_to(cr, columns[c], y);
-                    cairo_show_text(cr, texts[c].c_str());
-                }
-                cairo_rectangle(cr, x, top + (240 + i * 80 + 78) * PointsPerTenth, 1890 * PointsPerTenth,
-                                2 * PointsPerTenth);
-                cairo_fill(cr);
+    cairo_surface_t* surface = cairo_pdf_surface_create(CairoPdf.c_str(), 595.28, 841.89);
+    cairo_t* cr = cairo_create(surface);
+    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    const double left = 595.28 * 0.05, top = 841.89 * 0.03;
+    const std::string footer = AnsiToUtf8(Ansi("Wydrukowano programem Feldgate – strona testowa"));
+    for (int page = 0; page < Pages; ++page) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_set_font_size(cr, 14);
+        cairo_move_to(cr, left, top + 180 * PointsPerTenth);
+        const std::string header = AnsiToUtf8(Ansi("Zestawienie sprzedaży, strona ")) + std::to_string(page + 1);
+        cairo_show_text(cr, header.c_str());
+        cairo_set_font_size(cr, 10);
+        for (int i = 0; i < PerPage; ++i) {
+            const int r = page * PerPage + i;
+            const double y = top + (240 + i * 80 + 55) * PointsPerTenth;
+            const double x = left;
+            const std::string texts[] = {std::to_string(r + 1) + ".", AnsiToUtf8(GoodsName(r)), Quantity(r), Amount(r)};
+            const double columns[] = {x, x + 120 * PointsPerTenth, x + 1150 * PointsPerTenth,
+                                      x + 1530 * PointsPerTenth};
+            for (int c = 0; c < 4; ++c) {
+                cairo_move_to(cr, columns[c], y);
+                cairo_show_text(cr, texts[c].c_str());
             }
-            cairo_set_font_size(cr, 8);
-            cairo_move_to(cr, left + 600 * PointsPerTenth, top + 2800 * PointsPerTenth);
-            cairo_show_text(cr, footer.c_str());
-            cairo_show_page(cr);
+            cairo_rectangle(cr, x, top + (240 + i * 80 + 78) * PointsPerTenth, 1890 * PointsPerTenth,
+                            2 * PointsPerTenth);
+            cairo_fill(cr);
         }
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-        state.counters["pages"] = Pages;
+        cairo_set_font_size(cr, 8);
+        cairo_move_to(cr, left + 600 * PointsPerTenth, top + 2800 * PointsPerTenth);
+        cairo_show_text(cr, footer.c_str());
+        cairo_show_page(cr);
     }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return Pages;
+}
+
+void SameTextsOnCairo(benchmark::State& state) {
+    for (auto _ : state) state.counters["pages"] = WriteWithCairo();
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(CairoPdf));
+}
+
+void PapyrelAgainstCairo(benchmark::State& state) {
+    TPapyrelWriter papyrel;
+    if (!papyrel.Library.Handle) return state.SkipWithError("Papyrel not found beside the benchmarks");
+    bool allPages = true;
+    const std::vector<TBenchContender> contenders = {
+        {"cairo PDF surface", nullptr, [&] { allPages = allPages && WriteWithCairo() == Pages; }, nullptr},
+        {"Papyrel", nullptr, [&] { allPages = allPages && papyrel.Write() == Pages; }, nullptr},
+    };
+    for (auto _ : state) {
+        std::vector<TBenchSpread> spreads;
+        RunBenchRounds("a 100-page band document as PDF", contenders, contenders[0].Name, 5, Pages, false, "", nullptr,
+                       &spreads);
+        if (!allPages) state.SkipWithError("a side wrote a different number of pages");
+        BenchLastLine() = BenchPeerLine(contenders[0].Name, "a 100-page band document", spreads[1]);
+    }
 }
 
 }  // namespace
 
 BENCHMARK(BandDocumentThroughPapyrel)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SameTextsOnCairo)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_MAIN();
+BENCHMARK(PapyrelAgainstCairo)->Unit(benchmark::kSecond)->Iterations(1);
+
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

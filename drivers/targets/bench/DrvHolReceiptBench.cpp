@@ -2,61 +2,58 @@
 // wall time against the host process's processor time. The session waits
 // for every status byte in the serial line's poll, so processor time
 // should stay a small share of the wall time (no busy waiting).
+//
+// No other driver a user could run speaks to this printer, so the last line
+// is the bench's own contrast: the processor time of a receipt at the
+// pseudo-terminal's full speed, where waiting is shortest, over its wall
+// time, in rounds after a warm-up receipt.
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-#include "drivers/targets/tests/ThermalSimSupport.h"
-#include "library/foundation/TMSerialPort.h"
-#include "outside/host/TKLVDriverHost.h"
+#include "drivers/targets/bench/ReceiptSession.h"
 
 namespace {
 
-double ProcessCpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+// drvhol on the default printer; baud 0 is the pseudo-terminal at full
+// speed.
+std::vector<std::string> SimOptions(long baud) {
+    return baud > 0 ? std::vector<std::string>{"--baud", std::to_string(baud)} : std::vector<std::string>{};
 }
 
 void TwentyLineReceipt(benchmark::State& state) {
     // Argument 0: the pseudo-terminal at full speed; otherwise a line of that many baud.
-    const std::vector<std::string> options = state.range(0) > 0
-                                                 ? std::vector<std::string>{"--baud", std::to_string(state.range(0))}
-                                                 : std::vector<std::string>{};
-    driver_test::TThermalSim sim(options);
-    TMSerialPort::SetPortPath("COM5", sim.Path);
-    TKLVDriverHost host(driver_test::PluginPath("drvhol"));
-    host.SetSettings({{"PortDF", "COM5"}});
-    host.SetCashier(1, "Anna", 0);
-    host.SetRates({1, 1, 1, 1, 0, 0, 0}, {2300, 800, 500, 0, 0, 0, 0});
-    host.RejestrujBiblioteke(1);
-    host.RejestrujCallbacks();
-    void* session = host.DFOtworzSesje(1);
-    if (!session) {
+    TReceiptSession s("drvhol", SimOptions(state.range(0)), "COM5");
+    if (!s.Session) {
         state.SkipWithError("no session");
         return;
     }
     const auto wallStart = std::chrono::steady_clock::now();
-    const double cpuStart = ProcessCpuSeconds();
+    const double cpuStart = BenchProcessCpuMs();
     for (auto _ : state) {
-        int ok = host.DFRozpoczecieTransakcji(session);
-        for (int line = 0; line < 20; ++line) {
-            const std::string name = "Towar " + std::to_string(line);
-            ok &= host.DFSprzedazTowaru(session, name.c_str(), "szt", line % 2 ? 2300 : 800, 1, 1.5L, 0);
-        }
-        ok &= host.DFZakonczenieTransakcji(session, 30, 0, 0, 0, 1);
-        if (!ok) state.SkipWithError("a call failed");
+        if (!s.Receipt()) state.SkipWithError("a call failed");
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    const double cpu = ProcessCpuSeconds() - cpuStart;
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+    const double cpu = BenchProcessCpuMs() - cpuStart;
     state.counters["cpu_share_percent"] = wall > 0 ? 100.0 * cpu / wall : 0;
-    host.DFZamknijSesje(session);
-    TMSerialPort::SetPortPath("COM5", "");
 }
 BENCHMARK(TwentyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(10)->Arg(0)->Arg(9600);
 
+void ProcessorShare(benchmark::State& state) {
+    TReceiptSession s("drvhol", {}, "COM5");
+    if (!s.Session) {
+        state.SkipWithError("no session");
+        return;
+    }
+    bool ok = true;
+    for (auto _ : state) {
+        const TBenchSpread share =
+            RunBenchCpuShare("a 20-line receipt through drvhol at full speed", 15, [&] { ok = s.Receipt() && ok; });
+        if (!ok) state.SkipWithError("a call failed");
+        BenchLastLine() = BenchContrastLine("wall time", "processor time of a 20-line receipt, drvhol", share);
+    }
+}
+BENCHMARK(ProcessorShare)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

@@ -2,7 +2,10 @@
 // call until the captured job is whole: 1,000 lines against 100, in
 // interleaved runs after a warm-up. The 1,000-line receipt should take at
 // most 11 times the 100-line one (the document grows linearly with its
-// lines) and well under a second.
+// lines) and well under a second. A printout of this driver's own band
+// templates has no peer a user could run, so the last line is that
+// contrast: per line, the 1,000-line receipt's time over the 100-line one's,
+// the median of the rounds with their lowest and highest.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "drivers/targets/tests/DrvMurTestSupport.h"
+#include "library/data/bench/BenchRounds.h"
 
 namespace {
 
@@ -92,6 +96,7 @@ void ThousandAgainstHundredLines(benchmark::State& state) {
     bench.Receipt(100);  // warm-up: fonts, the server's first job
     double small = 0, large = 0, smallPrinted = 0, largePrinted = 0;
     int runs = 0;
+    std::vector<double> perLine;
     for (auto _ : state) {
         double sp = 0, lp = 0;
         const double s = bench.Receipt(100, &sp);
@@ -105,6 +110,7 @@ void ThousandAgainstHundredLines(benchmark::State& state) {
         smallPrinted += sp;
         largePrinted += lp;
         ++runs;
+        perLine.push_back(l / (10 * s));
     }
     state.counters["ms_100_lines"] = 1000 * small / runs;
     state.counters["ms_1000_lines"] = 1000 * large / runs;
@@ -112,9 +118,11 @@ void ThousandAgainstHundredLines(benchmark::State& state) {
     // The driver's share: until the receipt end has handed the job over.
     state.counters["ms_100_sent"] = 1000 * smallPrinted / runs;
     state.counters["ms_1000_sent"] = 1000 * largePrinted / runs;
+    BenchLastLine() = BenchContrastLine("a 100-line receipt, per line", "a 1,000-line receipt through drvmur, per line",
+                                        BenchSpreadOf(perLine));
 }
 BENCHMARK(ThousandAgainstHundredLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

@@ -3,6 +3,11 @@
 // port goes from the library to the driver and back. Wall time and the host
 // process's processor time (driver and stand-in; the simulator is a process
 // of its own) per document, and the processor share of the wall time.
+//
+// No other driver a user could run speaks to this printer, so the last line
+// is the bench's own contrast: the 20-line receipt's processor time over its
+// wall time, the median of the receipts after an untimed warm-up one, with
+// their lowest and highest.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +16,7 @@
 #include <chrono>
 
 #include "drivers/targets/tests/ElzabSimSupport.h"
+#include "library/data/bench/BenchRounds.h"
 #include "library/foundation/TMSerialPort.h"
 #include "outside/host/TKLVDriverHost.h"
 #include "platform/Registry.h"
@@ -40,10 +46,7 @@ void ElzabDocument(benchmark::State& state) {
         state.SkipWithError("no session");
         return;
     }
-    double wall = 0, cpu = 0;
-    for (auto _ : state) {
-        const auto wallStart = std::chrono::steady_clock::now();
-        const double cpuStart = ProcessCpuSeconds();
+    const auto document = [&] {
         int ok = 1;
         if (state.range(0) == 0) {
             ok &= host.DFRozpoczecieTransakcji(session);
@@ -55,10 +58,26 @@ void ElzabDocument(benchmark::State& state) {
         } else {
             ok &= host.DFPokwitowanieWplaty(session, 150, "Anna", "Jan Kowalski", "-");
         }
-        wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
-        cpu += 1000 * (ProcessCpuSeconds() - cpuStart);
+        return ok;
+    };
+    if (!document()) state.SkipWithError("the warm-up document failed");
+    double wall = 0, cpu = 0;
+    std::vector<double> shares;
+    for (auto _ : state) {
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuSeconds();
+        const int ok = document();
+        const double documentWall =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+        const double documentCpu = 1000 * (ProcessCpuSeconds() - cpuStart);
+        wall += documentWall;
+        cpu += documentCpu;
+        shares.push_back(documentWall > 0 ? documentCpu / documentWall : 0);
         if (!ok) state.SkipWithError("a call failed");
     }
+    if (state.range(0) == 0)
+        BenchLastLine() =
+            BenchContrastLine("wall time", "processor time of a 20-line receipt, drvopi", BenchSpreadOf(shares));
     const double documents = static_cast<double>(state.iterations());
     state.counters["wall_ms"] = wall / documents;
     state.counters["cpu_ms"] = cpu / documents;
@@ -71,4 +90,4 @@ BENCHMARK(ElzabDocument)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(0)-
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

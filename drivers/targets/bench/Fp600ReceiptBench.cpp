@@ -8,6 +8,11 @@
 // Argument 0: the pseudo-terminal at full speed, CTS always high. Argument
 // 1: the simulator lowers CTS for 1 ms after every byte, pacing the driver
 // near the line's own rate.
+//
+// No other driver a user could run speaks to this printer: the last line is
+// the receipt's wall time over that peer figure at full speed, the median
+// of the receipts after an untimed warm-up receipt, with their lowest and
+// highest.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +21,7 @@
 #include <filesystem>
 
 #include "drivers/targets/tests/Fp600SimSupport.h"
+#include "library/data/bench/BenchRounds.h"
 #include "library/foundation/TMSerialPort.h"
 #include "outside/host/TKLVDriverHost.h"
 
@@ -62,25 +68,38 @@ void Fp600TwentyLineReceipt(benchmark::State& state) {
         state.SkipWithError("no session");
         return;
     }
-    sim.Commands();
-    double wall = 0, cpu = 0;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const auto wallStart = std::chrono::steady_clock::now();
-        const double cpuStart = ProcessCpuSeconds();
+    const auto receipt = [&] {
         int ok = host.DFRozpoczecieTransakcji(session);
         for (int line = 0; line < 20; ++line) {
             const std::string name = "Towar " + std::to_string(line);
             ok &= host.DFSprzedazTowaru(session, name.c_str(), "szt", line % 2 ? 2300 : 800, 1, 1.5L, 0);
         }
         ok &= host.DFZakonczenieTransakcji(session, 30, 0, 0, 0, 1);
-        wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+        return ok;
+    };
+    if (!receipt()) state.SkipWithError("the warm-up receipt failed");
+    sim.Commands();
+    double wall = 0, cpu = 0;
+    std::size_t bytes = 0;
+    std::vector<double> toPeer;
+    for (auto _ : state) {
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuSeconds();
+        const int ok = receipt();
+        const double receiptWall =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
+        wall += receiptWall;
         cpu += 1000 * (ProcessCpuSeconds() - cpuStart);
         state.PauseTiming();
-        bytes += LineBytes(sim.Commands());
+        const std::size_t receiptBytes = LineBytes(sim.Commands());
+        bytes += receiptBytes;
+        toPeer.push_back(receiptWall / (MandatedMs(20) + WireMsPerByte * static_cast<double>(receiptBytes)));
         state.ResumeTiming();
         if (!ok) state.SkipWithError("a call failed");
     }
+    if (state.range(0) == 0)
+        BenchLastLine() = BenchContrastLine("the mandated pauses and the bytes' wire time",
+                                            "wall time of a 20-line receipt, drvpax", BenchSpreadOf(toPeer));
     const double receipts = static_cast<double>(state.iterations());
     const double peer = MandatedMs(20) + WireMsPerByte * static_cast<double>(bytes) / receipts;
     state.counters["cpu_share_percent"] = wall > 0 ? 100.0 * cpu / wall : 0;
@@ -96,4 +115,4 @@ BENCHMARK(Fp600TwentyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(3)-
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

@@ -3,6 +3,10 @@
 // in the same run as the peer: wall time, the host process's processor time
 // (its share should stay small: every wait sleeps in a poll), and the bytes
 // and status round trips of one receipt, counted from the simulator's record.
+//
+// NovitusAgainstDrvhol runs each Novitus driver and drvhol, both sessions
+// open at once, in interleaved rounds after a warm-up at full speed; the
+// last line is the slowest one's ratio to drvhol.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +15,7 @@
 #include <chrono>
 #include <map>
 
+#include "drivers/targets/bench/ReceiptSession.h"
 #include "drivers/targets/tests/ThermalSimSupport.h"
 #include "library/foundation/TMSerialPort.h"
 #include "outside/host/TKLVDriverHost.h"
@@ -113,6 +118,34 @@ void TwentyLineReceipt(benchmark::State& state) {
 }
 BENCHMARK(TwentyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(10)->ArgsProduct({{0, 1, 2, 3}, {0, 9600}});
 
+void NovitusAgainstDrvhol(benchmark::State& state) {
+    for (auto _ : state) {
+        TReceiptSession peer("drvhol", {}, "COM6");
+        bool ok = peer.Session != nullptr;
+        TBenchSpread slowest;
+        std::string slowestName;
+        for (const TPeer& p : Peers) {
+            if (std::string(p.Driver) == "drvhol") continue;
+            const std::string name = std::string(p.Driver) + (p.Tcp ? " tcp" : " pty");
+            TReceiptSession session(p.Driver,
+                                    p.Tcp ? std::vector<std::string>{"--tcp", "0"} : std::vector<std::string>{}, "COM7",
+                                    p.Simulator, p.Tcp, 2);
+            ok = ok && session.Session != nullptr;
+            if (!ok) break;
+            const TBenchSpread ratio = ReceiptsAgainst("5 receipts of 20 lines, " + name + " against drvhol", "drvhol",
+                                                       peer, name, session, ok);
+            if (slowestName.empty() || ratio.Median > slowest.Median) {
+                slowest = ratio;
+                slowestName = name;
+            }
+        }
+        if (!ok) state.SkipWithError("a session or a receipt failed");
+        BenchLastLine() = BenchPeerLine("drvhol on the thermal printer",
+                                        "a 20-line receipt, the slowest Novitus driver (" + slowestName + ")", slowest);
+    }
+}
+BENCHMARK(NovitusAgainstDrvhol)->Unit(benchmark::kSecond)->Iterations(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

@@ -5,6 +5,10 @@
 // print (delay 10: each frame answered after 10 ms); against a printer that
 // answers at once (delay 0) the wall time is only the round trips and the
 // share shows what the driver's own work costs next to them.
+//
+// No other driver a user could run speaks to this printer, so the last line
+// is the bench's own contrast: on TCP at delay 0, the processor time of a
+// receipt over its wall time, in rounds after a warm-up receipt.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +18,7 @@
 
 #include "drivers/targets/tests/DriverTestSupport.h"
 #include "drivers/targets/tests/PosnetSimSupport.h"
+#include "library/data/bench/BenchRounds.h"
 #include "outside/host/TKLVDriverHost.h"
 
 namespace {
@@ -59,6 +64,35 @@ void Receipt20Lines(benchmark::State& state, driver_test::TPosnetMedium medium) 
     state.counters["cpu_percent_of_wall"] = wall > 0 ? 100 * cpu / wall : 0;
 }
 
+void ProcessorShare(benchmark::State& state) {
+    driver_test::TScratchDir dir("axo-bench");
+    driver_test::TPosnetSim sim(driver_test::TPosnetMedium::Tcp, dir.Path, "", {"--delay", "0"});
+    TKLVDriverHost host(driver_test::PluginPath("drvaxo"));
+    sim.Configure(host);
+    host.SetRates({1, 1, 1, 1, 1, 0, 0}, {2300, 800, 500, 0, -1, 0, 0});
+    host.RejestrujBiblioteke(42);
+    host.RejestrujCallbacks();
+    void* session = host.DFOtworzSesje(1);
+    if (!session) {
+        state.SkipWithError("no session");
+        return;
+    }
+    int failures = 0;
+    for (auto _ : state) {
+        const TBenchSpread share = RunBenchCpuShare("a 20-line receipt through drvaxo on TCP, delay 0", 15, [&] {
+            failures += host.DFRozpoczecieTransakcji(session) != 1;
+            for (int line = 0; line < 20; ++line) {
+                const short rate = static_cast<short>(line % 2 ? 2300 : 800);
+                failures += host.DFSprzedazTowaru(session, "Towar testowy", "szt", rate, 1 + line, 1.99L, 0) != 1;
+            }
+            failures += host.DFZakonczenieTransakcji(session, 500, 0, 0, 0, 1) != 1;
+        });
+        BenchLastLine() = BenchContrastLine("wall time", "processor time of a 20-line receipt, drvaxo on TCP", share);
+    }
+    host.DFZamknijSesje(session);
+    if (failures != 0) state.SkipWithError("a driver call failed");
+}
+
 BENCHMARK_CAPTURE(Receipt20Lines, Tcp, driver_test::TPosnetMedium::Tcp)
     ->Arg(0)
     ->Arg(10)
@@ -70,6 +104,8 @@ BENCHMARK_CAPTURE(Receipt20Lines, Pty, driver_test::TPosnetMedium::Pty)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+BENCHMARK(ProcessorShare)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

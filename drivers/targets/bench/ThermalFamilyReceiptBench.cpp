@@ -11,6 +11,7 @@
 
 #include <map>
 
+#include "drivers/targets/bench/ReceiptSession.h"
 #include "drivers/targets/tests/ThermalSimSupport.h"
 #include "library/foundation/TMSerialPort.h"
 #include "outside/host/TKLVDriverHost.h"
@@ -104,6 +105,32 @@ BENCHMARK(TwentyLineReceipt)
     ->Iterations(10)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 9600}});
 
+void FamilyAgainstDrvhol(benchmark::State& state) {
+    for (auto _ : state) {
+        TReceiptSession peer("drvhol", {}, "COM6");
+        bool ok = peer.Session != nullptr;
+        TBenchSpread slowest;
+        std::string slowestName;
+        for (const TFamily& family : Families) {
+            if (!*family.Variant) continue;
+            TReceiptSession session(family.Driver, {"--variant", family.Variant}, "COM7", "klvsim-thermal", false, 2);
+            ok = ok && session.Session != nullptr;
+            if (!ok) break;
+            const TBenchSpread ratio =
+                ReceiptsAgainst(std::string("5 receipts of 20 lines, ") + family.Driver + " against drvhol", "drvhol",
+                                peer, family.Driver, session, ok);
+            if (slowestName.empty() || ratio.Median > slowest.Median) {
+                slowest = ratio;
+                slowestName = family.Driver;
+            }
+        }
+        if (!ok) state.SkipWithError("a session or a receipt failed");
+        BenchLastLine() = BenchPeerLine("drvhol on the default printer",
+                                        "a 20-line receipt, the family's slowest (" + slowestName + ")", slowest);
+    }
+}
+BENCHMARK(FamilyAgainstDrvhol)->Unit(benchmark::kSecond)->Iterations(1);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

@@ -4,12 +4,23 @@
 // (new ones, so their ordered positions are read). One iteration is one
 // gathering: the binding query, the selection with its correlated
 // sub-selects, and the positions of the orders it finds.
+//
+// GatheringAgainstRawOdbc runs the gathering of 10,000 changed orders
+// against the same statements over raw ODBC in 64-row blocks, every value
+// read (the texts the gathering ran, recorded from one gathering before the
+// rounds), in interleaved rounds after a warm-up; the last line is the
+// gathering's ratio to that peer.
 #include <benchmark/benchmark.h>
 
 #include "exchange/export/bench/WstawianieWierszy.h"
 #include "exchange/export/tests/PotwierdzeniaTestSupport.h"
 #include "library/data/TMCustomDBLink.h"
+#include "library/data/TMOdbcLink.h"
+#include "library/data/TMParams.h"
+#include "library/data/bench/BenchRounds.h"
+#include "library/data/bench/DirectOdbc.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/connection/TKLVBazaDanych.h"
 
 namespace {
 
@@ -53,13 +64,17 @@ void BazaZamowien(const std::string& Engine) {
     link->ExecSQL("analyze", nullptr);
 }
 
-void BM_ZbieraniePotwierdzen(benchmark::State& State) {
+void PrzygotujBaze() {
     static bool Gotowa = false;
     setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
     if (!Gotowa) {
         BazaZamowien("postgresql");
         Gotowa = true;
     }
+}
+
+void BM_ZbieraniePotwierdzen(benchmark::State& State) {
+    PrzygotujBaze();
     const std::string katalog = Folder() + "/bench";
     mkdir(katalog.c_str(), 0755);
     TSesjaEksportu sesja("postgresql", katalog);
@@ -96,9 +111,81 @@ void BM_PowiazanieReplik(benchmark::State& State) {
     }
 }
 
+void GatheringAgainstRawOdbc(benchmark::State& State) {
+    constexpr int Zmienionych = 10000;
+    PrzygotujBaze();
+    const std::string katalog = Folder() + "/bench";
+    mkdir(katalog.c_str(), 0755);
+    TSesjaEksportu sesja("postgresql", katalog);
+    sesja.Konfig.WykonujImport = true;
+    sesja.Konfig.RodzWysPotw = 2;
+    sesja.Exec("update Dok set Opcja3 = 0");
+    sesja.Exec("update Dok set Opcja3 = -1 where DokId <= " + std::to_string(Zmienionych));
+    sesja.Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    SklIntEksporter& eksporter = sesja.NowyEksporter();
+    // The texts of one gathering as they ran, adapted to the engine.
+    TMOdbcLink* link = sesja.Baza->GetLink();
+    const auto poprzedni = link->OnQuery;
+    std::vector<std::string> instrukcje;
+    int zParametrami = 0;
+    link->OnQuery = [&](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext AContext,
+                        const Exception* E) {
+        if (poprzedni) poprzedni(L, AText, P, AContext, E);
+        if (AContext == qcOpenSuccess) {
+            instrukcje.push_back(AText.c_str());
+            if (P && P->Count() > 0) ++zParametrami;
+        }
+    };
+    {
+        MapaPotwierdzen potwierdzenia;
+        eksporter.PrzygotujPotwierdzenia(potwierdzenia);
+    }
+    link->OnQuery = poprzedni;
+    if (instrukcje.empty() || zParametrami > 0)
+        return State.SkipWithError("the gathering ran no statement, or one with parameters");
+    TDirectConnection bezposrednie("postgresql");
+    const TMOdbcTextCoding kodowanie = link->GetStatementCoding();
+    size_t znalezionych = 0, wierszy = 0;
+    const std::vector<TBenchContender> zawodnicy = {
+        {"same statements, raw ODBC, 64 rows", nullptr,
+         [&] {
+             wierszy = 0;
+             size_t bajty = 0;
+             for (const std::string& sql : instrukcje)
+                 DirectOdbcWalk(bezposrednie.Dbc(), OdbcEncodeText(sql.c_str(), kodowanie), 64,
+                                [&](const std::vector<std::unique_ptr<TMOdbcCells>>& komorki, int r) {
+                                    ++wierszy;
+                                    for (const auto& k : komorki)
+                                        if (!k->IsNull(r)) bajty += k->GetString(r, kodowanie).size();
+                                });
+             benchmark::DoNotOptimize(bajty);
+         },
+         nullptr},
+        {"PrzygotujPotwierdzenia", nullptr,
+         [&] {
+             MapaPotwierdzen potwierdzenia;
+             eksporter.PrzygotujPotwierdzenia(potwierdzenia);
+             znalezionych = potwierdzenia.size();
+         },
+         nullptr},
+    };
+    for (auto _ : State) {
+        std::vector<TBenchSpread> stosunki;
+        RunBenchRounds("gathering 10,000 confirmations of 100,000 orders, PostgreSQL (" +
+                           std::to_string(instrukcje.size()) + " statements)",
+                       zawodnicy, zawodnicy[0].Name, 5, Zmienionych, true, "", nullptr, &stosunki);
+        if (znalezionych != static_cast<size_t>(Zmienionych) || wierszy < znalezionych)
+            State.SkipWithError("the gathering or its peer found fewer orders");
+        State.counters["instrukcje"] = static_cast<double>(instrukcje.size());
+        State.counters["wiersze_peera"] = static_cast<double>(wierszy);
+        BenchLastLine() = BenchPeerLine(zawodnicy[0].Name, "gathering 10,000 confirmations, PostgreSQL", stosunki[1]);
+    }
+}
+
 BENCHMARK(BM_ZbieraniePotwierdzen)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PowiazanieReplik)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(GatheringAgainstRawOdbc)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

@@ -5,7 +5,9 @@
 // name, rename, each file an operation of its own in curl's config file),
 // into the shop's folder. One run: a warm-up round, then rounds with the two
 // sides interleaved in rotating order; the median of the per-round ratios is
-// printed with their lowest and highest.
+// printed with their lowest and highest. The last line is the client's ratio
+// to curl for 500 files of 10 kB over TLS, an export run's many list files
+// to a shop's server.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -147,12 +149,16 @@ int main(int argc, char** argv) {
                  },
                  sprawdz},
             };
+            std::vector<TBenchSpread> stosunki;
             RunBenchRounds(std::string(p.Nazwa) + (tls ? ", TLS" : ", plain") + " (ratio to curl)", zawodnicy,
-                           zawodnicy[0].Name, rundy, static_cast<double>(pliki.size()));
+                           zawodnicy[0].Name, rundy, static_cast<double>(pliki.size()), false, "", nullptr, &stosunki);
+            if (tls && p.Pliki == &male)
+                BenchLastLine() = BenchPeerLine(zawodnicy[0].Name, std::string(p.Nazwa) + " over TLS", stosunki[1]);
             oproznij();
         }
     }
     (void)!system(("rm -rf " + katalog).c_str());
     if (bledy) std::printf("%d runs failed or left the folder incomplete\n", bledy);
+    std::printf("%s\n", BenchLastLine().c_str());
     return bledy ? 1 : 0;
 }

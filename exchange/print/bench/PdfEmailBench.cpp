@@ -3,6 +3,13 @@
 // message saved), against the same document printed to PDF alone: what a
 // message adds to the print (the report gives the ratio of the two times
 // per item).
+//
+// PdfEmailemWobecCurla runs the sending against the fastest road a user has
+// for the same message: the same print to PDF, the message with the PDF
+// attached composed in memory, and one curl process sending it over
+// STARTTLS and AUTH to the same server, 20 messages a round each in
+// interleaved rounds after a warm-up, every message checked received. The
+// last line is the sending's ratio to it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -15,6 +22,7 @@
 #include "exchange/print/TDmPdf2Email.h"
 #include "exchange/print/TFmKLVWydrukDok.h"
 #include "exchange/print/tests/WzoryDokumentowTestSupport.h"
+#include "library/data/bench/BenchRounds.h"
 #include "outside/business/TDmKLVDokument.h"
 #include "outside/business/TDmKLVDrukarka.h"
 #include "outside/business/TDmKLVKontrahent.h"
@@ -138,6 +146,88 @@ void BM_PdfEmailem(benchmark::State& State) {
 }
 BENCHMARK(BM_PdfEmailem)->Iterations(LiczbaWiadomosci)->Unit(benchmark::kMillisecond);
 
+std::string Base64(const std::string& ABajty) {
+    static const char Znaki[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string wynik;
+    size_t wLinii = 0;
+    for (size_t i = 0; i < ABajty.size(); i += 3) {
+        const auto b = [&](size_t k) { return k < ABajty.size() ? static_cast<unsigned char>(ABajty[k]) : 0u; };
+        const unsigned v = b(i) << 16 | b(i + 1) << 8 | b(i + 2);
+        wynik += Znaki[v >> 18 & 63];
+        wynik += Znaki[v >> 12 & 63];
+        wynik += i + 1 < ABajty.size() ? Znaki[v >> 6 & 63] : '=';
+        wynik += i + 2 < ABajty.size() ? Znaki[v & 63] : '=';
+        if ((wLinii += 4) == 76) {
+            wynik += "\r\n";
+            wLinii = 0;
+        }
+    }
+    return wynik;
+}
+
+void BM_PdfEmailemWobecCurla(benchmark::State& State) {
+    constexpr int Wiadomosci = 20;
+    TStanowisko& st = Stanowisko();
+    TDmKLVDrukarka* drukarka = st.Sesja->Wykazy->GetDmDrukarka();
+    const TKLVKontoPoczty konto = st.Serwer->Account();
+    const std::string eml = st.Katalog + "/curl.eml";
+    int bledy = 0;
+    size_t odebrane = st.Serwer->Messages().size();
+    const auto sprawdz = [&] {
+        const size_t teraz = st.Serwer->Messages().size();
+        if (teraz != odebrane + Wiadomosci) ++bledy;
+        odebrane = teraz;
+    };
+    const std::vector<TBenchContender> zawodnicy = {
+        {"the same print, mailed by curl", nullptr,
+         [&] {
+             for (int i = 0; i < Wiadomosci; ++i) {
+                 TDmKLVDokument dok(nullptr, st.Sesja->Wykazy.get());
+                 dok.Odczytaj(st.Faktura->GetId());
+                 drukarka->WydrukAutomatyczny = true;
+                 AnsiString plik;
+                 TDmKLVWydrukDok::Wydrukuj(&dok, 4, AnsiString(), AnsiString(), false, true, nullptr, 0, 0, plik);
+                 drukarka->WydrukAutomatyczny = false;
+                 {
+                     std::ofstream w(eml, std::ios::binary);
+                     w << "From: " << konto.Nadawca.c_str() << "\r\nTo: klient@example.test\r\n"
+                       << "Subject: Faktura FV/1/2026\r\nMIME-Version: 1.0\r\n"
+                       << "Content-Type: multipart/mixed; boundary=\"granica\"\r\n\r\n"
+                       << "--granica\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nW załączeniu faktura.\r\n"
+                       << "--granica\r\nContent-Type: application/pdf; name=\"faktura.pdf\"\r\n"
+                       << "Content-Transfer-Encoding: base64\r\n"
+                       << "Content-Disposition: attachment; filename=\"faktura.pdf\"\r\n\r\n"
+                       << Base64(smtptest::Bytes(plik.c_str())) << "\r\n--granica--\r\n";
+                 }
+                 if (smtptest::Run({"/usr/bin/curl", "-s", "-S", "--url",
+                                    "smtp://127.0.0.1:" + std::to_string(konto.Port), "--ssl-reqd", "--cacert",
+                                    konto.PlikCA.c_str(), "--user",
+                                    std::string(konto.Uzytkownik.c_str()) + ":" + konto.Haslo.c_str(), "--mail-from",
+                                    konto.Nadawca.c_str(), "--mail-rcpt", "klient@example.test", "-T", eml}) != 0)
+                     ++bledy;
+                 UsunPliki(st.Katalog + "/pdf");
+             }
+         },
+         sprawdz},
+        {"TDmPdf2Email", nullptr,
+         [&] {
+             for (int i = 0; i < Wiadomosci; ++i) {
+                 if (!st.Nadawca->WyslijDokumentRealizacji(st.Zamowienie.get(), true)) ++bledy;
+                 UsunPliki(st.Katalog + "/pdf");
+             }
+         },
+         sprawdz},
+    };
+    for (auto _ : State) {
+        std::vector<TBenchSpread> stosunki;
+        RunBenchRounds("20 realising documents mailed as PDF", zawodnicy, zawodnicy[0].Name, 5, Wiadomosci, true, "",
+                       nullptr, &stosunki);
+        if (bledy != 0 || st.Bledy != 0) State.SkipWithError("a message was not sent or not received");
+        BenchLastLine() = BenchPeerLine(zawodnicy[0].Name, "a realising document mailed as PDF", stosunki[1]);
+    }
+}
+BENCHMARK(BM_PdfEmailemWobecCurla)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

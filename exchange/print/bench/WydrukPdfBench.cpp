@@ -4,7 +4,8 @@
 // invoices against a small cairo program that draws the same page content
 // (every text in its font at its place, every fill and line, as the
 // printout's pages paint them, recorded once before the rounds) on a cairo
-// PDF surface, side by side in interleaved rounds.
+// PDF surface, side by side in interleaved rounds. The last line is the
+// printout's ratio to the cairo program for the larger invoice run.
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -270,13 +271,18 @@ void BM_FakturaWobecCairo(benchmark::State& State) {
          },
          [&] { std::filesystem::remove(plik); }},
     };
-    for (auto _ : State)
+    for (auto _ : State) {
+        std::vector<TBenchSpread> stosunki;
         RunBenchRounds("invoice of " + std::to_string(pozycji) + " positions to PDF, " + std::to_string(strony.size()) +
                            " pages (ratio to cairo)",
-                       zawodnicy, zawodnicy[0].Name, rundy, static_cast<double>(strony.size()), true);
+                       zawodnicy, zawodnicy[0].Name, rundy, static_cast<double>(strony.size()), true, "", nullptr,
+                       &stosunki);
+        BenchLastLine() = BenchPeerLine(zawodnicy[0].Name,
+                                        "invoice of " + std::to_string(pozycji) + " positions to PDF", stosunki[1]);
+    }
 }
 BENCHMARK(BM_FakturaWobecCairo)->Arg(500)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

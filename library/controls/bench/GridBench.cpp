@@ -9,8 +9,9 @@
 //               tracking does) and the repaint, per frame;
 // and two bulk changes with the grid's repaint requests counted:
 //   MultiSelectAll over 1,000,000 rows, Clear of a bound dataset.
-// Compare the two sides from one run, interleaved:
-//   grid_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+// PageDownAgainstQtView runs the Page Down pair over the SQLite query as
+// contenders in interleaved rounds after a warm-up, 20 frames a round each;
+// the last line is the grid's ratio to the QTableView.
 
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,7 @@
 #include "library/data/TMDataSet.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
+#include "library/data/bench/BenchRounds.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 #include "platform/SysUtils.h"
 #include "platform/windows/Forms.h"
@@ -213,6 +215,34 @@ void QtView_PageDown(benchmark::State& state) {
     for (auto _ : state) ViewPageDownFrame(window);
 }
 
+void PageDownAgainstQtView(benchmark::State& state) {
+    TMCustomDataSet& set = SharedQuery();
+    TGridWindow grid(set);
+    TGridWindow like(set);
+    TViewWindow view(set, like);
+    constexpr int Frames = 20;
+    grid.Grid->SetSelRow(0);
+    view.View.setCurrentIndex(view.Model.index(0, 0));
+    const std::vector<TBenchContender> contenders = {
+        {"QTableView", nullptr,
+         [&] {
+             for (int i = 0; i < Frames; ++i) ViewPageDownFrame(view);
+         },
+         nullptr},
+        {"TMDataGrid", nullptr,
+         [&] {
+             for (int i = 0; i < Frames; ++i) GridPageDownFrame(grid);
+         },
+         nullptr},
+    };
+    for (auto _ : state) {
+        std::vector<TBenchSpread> spreads;
+        RunBenchRounds("20 Page Down frames over 100,000 rows of a SQLite query", contenders, contenders[0].Name, 7,
+                       Frames, false, "", nullptr, &spreads);
+        BenchLastLine() = BenchPeerLine(contenders[0].Name, "Page Down over a SQLite query", spreads[1]);
+    }
+}
+
 void Grid_Thumb(benchmark::State& state) {
     TGridWindow window(Source(state));
     const int maxTop = window.Grid->MaxTopRow();
@@ -283,6 +313,7 @@ BENCHMARK(Grid_FullPaint)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 BENCHMARK(QtView_FullPaint)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 BENCHMARK(Grid_PageDown)->Unit(benchmark::kMillisecond)->Iterations(1000)->Arg(0)->Arg(1);
 BENCHMARK(QtView_PageDown)->Unit(benchmark::kMillisecond)->Iterations(1000)->Arg(0)->Arg(1);
+BENCHMARK(PageDownAgainstQtView)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(Grid_Thumb)->Unit(benchmark::kMillisecond)->Iterations(1000)->Arg(0)->Arg(1);
 BENCHMARK(QtView_Thumb)->Unit(benchmark::kMillisecond)->Iterations(1000)->Arg(0)->Arg(1);
 BENCHMARK(Grid_MultiSelectAll)->Unit(benchmark::kMillisecond);
@@ -290,8 +321,5 @@ BENCHMARK(Grid_ClearBoundDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     StartOffscreen();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain(argc, argv);
 }

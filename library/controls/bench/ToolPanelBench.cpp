@@ -1,8 +1,10 @@
 // A full 1920 × 1080 repaint of the tool panel (200 buttons in 10
 // sections, each with its per-pixel glow) against a QListView in icon mode
 // over the same titles and icons, in a window of the same size. The two
-// run interleaved in repeated rounds by default, so that the ratio of
-// their times comes from one run on one machine state.
+// also run as contenders in interleaved rounds after a warm-up, twenty
+// repaints a round each, so that the ratio of their times comes from one
+// run on one machine state; the last line is the panel's ratio to the list
+// view.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 
 #include "library/controls/TMPicList.h"
 #include "library/controls/TMToolPanel.h"
+#include "library/data/bench/BenchRounds.h"
 #include "platform/windows/Forms.h"
 
 namespace {
@@ -116,24 +119,38 @@ void QtListView_FullPaint(benchmark::State& state) {
     state.counters["items"] = window.Model.rowCount();
 }
 
+void ToolPanelAgainstListView(benchmark::State& state) {
+    TPanelWindow panel;
+    TViewWindow view;
+    constexpr int Repaints = 20;
+    QWidget* w = panel.Panel->Widget();
+    const std::vector<TBenchContender> contenders = {
+        {"QListView in icon mode", nullptr,
+         [&] {
+             for (int i = 0; i < Repaints; ++i) view.View.viewport()->repaint();
+         },
+         nullptr},
+        {"TMToolPanel", nullptr,
+         [&] {
+             for (int i = 0; i < Repaints; ++i) w->repaint();
+         },
+         nullptr},
+    };
+    for (auto _ : state) {
+        std::vector<TBenchSpread> spreads;
+        RunBenchRounds("20 full repaints of 200 buttons at 1920 x 1080", contenders, contenders[0].Name, 7, Repaints,
+                       false, "", nullptr, &spreads);
+        BenchLastLine() = BenchPeerLine(contenders[0].Name, "full repaint of 200 buttons", spreads[1]);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(ToolPanel_FullPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(QtListView_FullPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(ToolPanelAgainstListView)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     StartOffscreen();
-    // Interleaved rounds unless the caller chose otherwise.
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    static char repetitions[] = "--benchmark_repetitions=5";
-    if (argc == 1) {
-        args.push_back(interleave);
-        args.push_back(repetitions);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain(argc, argv);
 }

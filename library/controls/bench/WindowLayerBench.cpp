@@ -20,6 +20,10 @@
 //              picture keeps) and a hit (one colour).
 //   WallMix    the wallpaper's blended bitmap of a 1024 × 768 picture, made
 //              anew for one background colour per benchmark.
+//
+// PaintAgainstQt runs the Paint pair as contenders in interleaved rounds
+// after a warm-up, five frames a round each; the last line is the layer's
+// ratio to plain Qt.
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +34,7 @@
 
 #include "library/controls/TMPicList.h"
 #include "library/controls/TMWallpaper.h"
+#include "library/data/bench/BenchRounds.h"
 #include "platform/Pictures.h"
 #include "platform/SysUtils.h"
 #include "platform/TCanvas.h"
@@ -197,6 +202,40 @@ void Qt_Paint(benchmark::State& state) {
     state.counters["frames/iter"] = static_cast<double>(widget.Frames - before) / state.iterations();
 }
 
+void PaintAgainstQt(benchmark::State& state) {
+    TLayerWindow window;
+    TItemsWidget widget(LayerFont());
+    widget.resize(FrameWidth, FrameHeight);
+    widget.show();
+    QApplication::processEvents();
+    constexpr int Frames = 5;
+    const int64_t layerBefore = window.Control->Frames, qtBefore = widget.Frames;
+    const std::vector<TBenchContender> contenders = {
+        {"QWidget with QPainter", nullptr,
+         [&] {
+             for (int i = 0; i < Frames; ++i) widget.repaint();
+         },
+         nullptr},
+        {"layer control with its canvas", nullptr,
+         [&] {
+             for (int i = 0; i < Frames; ++i) {
+                 window.Control->Repaint();
+                 window.Control->Update();
+             }
+         },
+         nullptr},
+    };
+    for (auto _ : state) {
+        std::vector<TBenchSpread> spreads;
+        RunBenchRounds("5 frames of 10,000 items at 1920 x 1080", contenders, contenders[0].Name, 7, Frames, false, "",
+                       nullptr, &spreads);
+        // Both sides must have painted one frame per repaint.
+        if (window.Control->Frames - layerBefore != widget.Frames - qtBefore)
+            state.SkipWithError("the two sides painted different numbers of frames");
+        BenchLastLine() = BenchPeerLine(contenders[0].Name, "a frame of 10,000 items", spreads[1]);
+    }
+}
+
 // A layer window that answers the benchmark's message.
 class TCountingControl : public TCustomControl {
 public:
@@ -348,6 +387,7 @@ void WallMix(benchmark::State& state, TColor background) {
 
 BENCHMARK(Layer_Paint)->Unit(benchmark::kMillisecond);
 BENCHMARK(Qt_Paint)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintAgainstQt)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(Layer_Send);
 BENCHMARK(Qt_Send);
 BENCHMARK(Layer_Post);
@@ -362,8 +402,5 @@ BENCHMARK_CAPTURE(WallMix, clNavy, clNavy)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     StartOffscreen();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain(argc, argv);
 }

@@ -14,7 +14,9 @@
 //   statement).
 //
 // Interleaved rounds after a warm-up (BenchRounds.h); run it in a Release
-// build: build-rel/bench/BulkInsertBench [rounds [engine]].
+// build: build-rel/bench/BulkInsertBench [rounds [engine]]. The last line is
+// the library's ratio (100 rows per batch) to the engine's own path, for the
+// last engine run.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -429,8 +431,11 @@ void BulkInserts(const std::string& engine, int rounds) {
     contenders.push_back(
         {"library TMUpdate, 20 rows per batch", reset, [&] { LibraryBulkInsert(link.get(), 20); }, check});
     // The library's own share shows against direct ODBC sending the same form.
+    std::vector<TBenchSpread> spreads;
     RunBenchRounds("Bulk insert of " + std::to_string(kRows) + " rows, " + engine + " (ratio to " + baseline + ")",
-                   contenders, baseline, rounds, kRows, false, "direct ODBC, 100-row multi-row insert");
+                   contenders, baseline, rounds, kRows, false, "direct ODBC, 100-row multi-row insert", nullptr,
+                   &spreads);
+    BenchLastLine() = BenchPeerLine(baseline, "bulk insert of 50,000 rows by TMUpdate, " + engine, spreads[3]);
     OdbcTestEngines::DropTable(engine, kTable);
 }
 
@@ -449,5 +454,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "benchmark failed\n");
         return 1;
     }
+    std::printf("%s\n", BenchLastLine().c_str());
     return 0;
 }

@@ -11,6 +11,12 @@
 // include freeing the filled container, for every kind alike. Freed memory
 // stays in the process, so that the page faults of fresh memory, slow on a
 // virtual machine and the same for every container, do not hide the rest.
+//
+// Inserts and lookups also run as contenders in interleaved rounds after a
+// warm-up, each checked to have kept or found every key: the ascending
+// inserts of the four kinds, and the random lookups of the library's set
+// with its tab against std::set and the sorted vector. The last line is the
+// library set's lookup against the sorted vector, the fastest of the peers.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +28,7 @@
 #include <set>
 #include <vector>
 
+#include "library/data/bench/BenchRounds.h"
 #include "library/foundation/TBrlList.h"
 
 namespace {
@@ -153,6 +160,83 @@ void BM_SortedVectorLookup(benchmark::State& state, TOrder order) {
     ReportPerOperation(state, keys.size());
 }
 
+void ContainersAgainstStd(benchmark::State& state) {
+    const std::vector<int>& ascending = InsertKeys(TOrder::Ascending);
+    const std::vector<int>& lookups = LookupKeys(TOrder::Random);
+    const size_t n = ascending.size();
+    bool allKept = true;
+    const auto kept = [&](size_t count) { allKept = allKept && count == n; };
+    const std::vector<TBenchContender> inserts = {
+        {"sorted std::vector", nullptr,
+         [&] {
+             std::vector<int> vector;
+             for (int key : ascending) vector.push_back(key);
+             std::sort(vector.begin(), vector.end());
+             vector.erase(std::unique(vector.begin(), vector.end()), vector.end());
+             kept(vector.size());
+         },
+         nullptr},
+        {"std::set", nullptr,
+         [&] {
+             std::set<int> set;
+             for (int key : ascending) set.insert(key);
+             kept(set.size());
+         },
+         nullptr},
+        {"TBrlSetOfIntegers", nullptr,
+         [&] {
+             TBrlSetOfIntegers set(BlockSize);
+             for (int key : ascending) set.Add(key);
+             kept(static_cast<size_t>(set.GetCount()));
+         },
+         nullptr},
+        {"TBrlIntegerIndex", nullptr,
+         [&] {
+             TBrlIntegerIndex index(BlockSize);
+             for (int key : ascending) index.Add(key, key);
+             kept(static_cast<size_t>(index.GetCount()));
+         },
+         nullptr},
+    };
+    TBrlSetOfIntegers brlSet(BlockSize);
+    for (int key : ascending) brlSet.Add(key);
+    brlSet.BuildTab();
+    const std::set<int> stdSet(ascending.begin(), ascending.end());
+    const std::vector<TBenchContender> finds = {
+        {"sorted std::vector", nullptr,
+         [&] {
+             size_t found = 0;
+             for (int key : lookups) found += std::binary_search(ascending.begin(), ascending.end(), key);
+             kept(found);
+         },
+         nullptr},
+        {"std::set", nullptr,
+         [&] {
+             size_t found = 0;
+             for (int key : lookups) found += stdSet.count(key) != 0;
+             kept(found);
+         },
+         nullptr},
+        {"TBrlSetOfIntegers with its tab", nullptr,
+         [&] {
+             size_t found = 0;
+             for (int key : lookups) found += brlSet.Contains(key);
+             kept(found);
+         },
+         nullptr},
+    };
+    for (auto _ : state) {
+        RunBenchRounds("1,000,000 ascending inserts", inserts, inserts[0].Name, 7, static_cast<double>(n));
+        std::vector<TBenchSpread> spreads;
+        RunBenchRounds("1,000,000 lookups in random order", finds, finds[0].Name, 7, static_cast<double>(n), false, "",
+                       nullptr, &spreads);
+        if (!allKept) state.SkipWithError("a container lost or missed a key");
+        BenchLastLine() =
+            BenchPeerLine(finds[0].Name, "1,000,000 random lookups in TBrlSetOfIntegers with its tab", spreads[2]);
+    }
+}
+BENCHMARK(ContainersAgainstStd)->Unit(benchmark::kSecond)->Iterations(1);
+
 // The deque walks from block to block, so random inserts and lookups in a
 // million items take seconds per pass: one pass is enough.
 #define BRL_SLOW(name, ...) BENCHMARK_CAPTURE(name, __VA_ARGS__)->Iterations(1)->Unit(benchmark::kMillisecond)
@@ -183,9 +267,5 @@ BRL_FAST(BM_SortedVectorLookup, ascending, TOrder::Ascending);
 int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchMain(argc, argv);
 }

@@ -10,11 +10,21 @@
 // written straight to a PDF file with TPdfDocument. The job's time runs until
 // the server has taken the document; the capture backend's work after that
 // is the server's.
+//
+// GraphicJobAgainstLibcups runs the job against what a program of libcups
+// alone does with the same pages: write them to a PDF file with TPdfDocument
+// and hand the file to the same queue with cupsPrintFile, as contenders in
+// interleaved rounds after a warm-up; each job is checked to have reached
+// the server as a PDF of the same page count. The last line is the job's
+// ratio to that peer.
 
 #include <benchmark/benchmark.h>
 
+#include <cups/cups.h>
+
 #include <filesystem>
 
+#include "library/data/bench/BenchRounds.h"
 #include "library/print/TMPrintDocument.h"
 #include "library/print/TMPrintStyle.h"
 #include "library/print/TMPrinter.h"
@@ -93,6 +103,28 @@ void GraphicDocumentThroughPrintServer(benchmark::State& state) {
     state.counters["pages"] = fixture.Printer.GraphicDoc->GetPageCount();
 }
 
+// The graphic document's pages written to a PDF file straight.
+void WritePdf(TGraphicFixture& fixture, const std::string& file) {
+    TPrinter* printer = Printer();
+    const int xres = printer->PixelsPerInchX(), yres = printer->PixelsPerInchY();
+    TPdfDocument pdf(file);
+    TPdfPageSetup setup;
+    setup.InputXRes = xres;
+    setup.InputYRes = yres;
+    pdf.BeginDoc(setup, TPdfMetadata{});
+    TCanvas canvas(pdf.Page());
+    TMPrintDocument* doc = fixture.Printer.GraphicDoc;
+    for (int i = 0; i < doc->GetPageCount(); ++i) {
+        if (i > 0) {
+            pdf.NewPage();
+            canvas.SetHandle(pdf.Page());
+        }
+        doc->GetPages(i)->Paint(&canvas, 0, 0, xres, yres, pctxDriver, nullptr);
+    }
+    canvas.SetHandle(nullptr);
+    pdf.EndDoc();
+}
+
 void GraphicDocumentToPdfFile(benchmark::State& state) {
     TTestFolder folder;
     TCupsTestServer& server = TCupsTestServer::Shared();
@@ -100,28 +132,51 @@ void GraphicDocumentToPdfFile(benchmark::State& state) {
     server.AddQueue("Bench");
     TGraphicFixture fixture;
     fixture.Printer.RebuildGraphicDoc();
-    TPrinter* printer = Printer();
     const std::string file = folder / "bench.pdf";
-    const int xres = printer->PixelsPerInchX(), yres = printer->PixelsPerInchY();
-    for (auto _ : state) {
-        TPdfDocument pdf(file);
-        TPdfPageSetup setup;
-        setup.InputXRes = xres;
-        setup.InputYRes = yres;
-        pdf.BeginDoc(setup, TPdfMetadata{});
-        TCanvas canvas(pdf.Page());
-        TMPrintDocument* doc = fixture.Printer.GraphicDoc;
-        for (int i = 0; i < doc->GetPageCount(); ++i) {
-            if (i > 0) {
-                pdf.NewPage();
-                canvas.SetHandle(pdf.Page());
-            }
-            doc->GetPages(i)->Paint(&canvas, 0, 0, xres, yres, pctxDriver, nullptr);
-        }
-        canvas.SetHandle(nullptr);
-        pdf.EndDoc();
-    }
+    for (auto _ : state) WritePdf(fixture, file);
     state.counters["pages"] = fixture.Printer.GraphicDoc->GetPageCount();
+}
+
+// The pages of a PDF by its page objects.
+int PdfPages(const std::string& data) {
+    int pages = 0;
+    for (size_t at = data.find("/Type /Page"); at != std::string::npos; at = data.find("/Type /Page", at + 1))
+        if (data.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    return pages;
+}
+
+void GraphicJobAgainstLibcups(benchmark::State& state) {
+    TTestFolder folder;
+    TCupsTestServer& server = TCupsTestServer::Shared();
+    server.RemoveAllQueues();
+    server.AddQueue("Bench");
+    TGraphicFixture fixture;
+    fixture.Printer.RebuildGraphicDoc();
+    const std::string file = folder / "peer.pdf";
+    std::vector<int> pages;
+    const auto taken = [&] {
+        const std::vector<TCapturedJob> jobs = server.WaitForJobs(1);
+        pages.push_back(jobs.size() == 1 && jobs[0].Data.compare(0, 5, "%PDF-") == 0 ? PdfPages(jobs[0].Data) : -1);
+        server.ClearCapture();
+    };
+    const std::vector<TBenchContender> contenders = {
+        {"TPdfDocument and cupsPrintFile", nullptr,
+         [&] {
+             WritePdf(fixture, file);
+             if (cupsPrintFile("Bench", file.c_str(), "bench", 0, nullptr) == 0) pages.push_back(-2);
+         },
+         taken},
+        {"TMPrinter::PrintGraphicToDriver", nullptr, [&] { fixture.Printer.PrintGraphicToDriver(0, -1); }, taken},
+    };
+    for (auto _ : state) {
+        std::vector<TBenchSpread> spreads;
+        RunBenchRounds("a 100-page graphic job to the print server", contenders, contenders[0].Name, 5, GraphicPages,
+                       false, "", nullptr, &spreads);
+        for (int p : pages)
+            if (p != pages[0] || p <= 0) state.SkipWithError("the two jobs reached the server differently");
+        state.counters["pages"] = pages.empty() ? 0 : pages[0];
+        BenchLastLine() = BenchPeerLine(contenders[0].Name, "a 100-page graphic job", spreads[1]);
+    }
 }
 
 }  // namespace
@@ -129,4 +184,6 @@ void GraphicDocumentToPdfFile(benchmark::State& state) {
 BENCHMARK(TextDocumentToPrinterFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(GraphicDocumentThroughPrintServer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(GraphicDocumentToPdfFile)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+BENCHMARK(GraphicJobAgainstLibcups)->Unit(benchmark::kSecond)->Iterations(1);
+
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

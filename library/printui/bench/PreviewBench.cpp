@@ -13,13 +13,17 @@
 //                           the smooth steps, 10 ms each by design, are off).
 //
 // The cost should follow what is in view, not the zoom: compare /100 and
-// /1000 within one run.
+// /1000 within one run. RepaintAgainstDirect runs the preview's repaint and
+// the direct drawing at zoom 100 as contenders in interleaved rounds after a
+// warm-up, ten frames a round each; the last line is the preview's ratio to
+// the direct drawing.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "library/data/bench/BenchRounds.h"
 #include "library/print/TMPrintBand.h"
 #include "library/print/TMPrintDocument.h"
 #include "library/printui/TMPrintPreview.h"
@@ -107,33 +111,73 @@ BENCHMARK(Preview_Repaint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 // What the preview draws of the page at scroll position 0, done by hand on
 // an image surface: the background, the sheet, and the page clipped to the
 // part of its content that lies in the view.
+struct TDirectPainter {
+    TMPrintPage* Page;
+    int Ppi;
+    TRect Window{0, 0, ViewWidth, ViewHeight};
+    TRect Content, Visible;
+    TBitmap Bitmap;
+    explicit TDirectPainter(TView& view) : Page(view.Doc->GetPages(0)) {
+        TMPrintPreview* preview = view.Preview;
+        const int d = preview->DistancePx();
+        Ppi = preview->PixelsPerInchX();
+        Content = {2 * d, 2 * d, preview->CellWidth() - 3 * d, preview->CellHeight() - 3 * d};
+        Visible = {std::max(Window.Left, Content.Left), std::max(Window.Top, Content.Top),
+                   std::min(Window.Right, Content.Right), std::min(Window.Bottom, Content.Bottom)};
+        Bitmap.SetSize(ViewWidth, ViewHeight);
+    }
+    void Paint() {
+        TCanvas* canvas = Bitmap.Canvas();
+        canvas->SetClipRect(Window);
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(clGray);
+        canvas->FillRect(Window);
+        canvas->Brush()->SetColor(clWhite);
+        canvas->FillRect(Visible);
+        canvas->IntersectClipRect(Visible);
+        Page->Paint(canvas, Content.Left * 254 / Ppi, Content.Top * 254 / Ppi, Ppi, Ppi, pctxDocPreview, nullptr);
+        benchmark::DoNotOptimize(canvas);
+    }
+};
+
 void Direct_Paint(benchmark::State& state) {
     StartOffscreen();
     TView view(1);
-    TMPrintPreview* preview = view.Preview;
-    preview->SetZoom(static_cast<int>(state.range(0)));
-    const int d = preview->DistancePx(), ppi = preview->PixelsPerInchX();
-    const TRect window{0, 0, ViewWidth, ViewHeight};
-    const TRect content{2 * d, 2 * d, preview->CellWidth() - 3 * d, preview->CellHeight() - 3 * d};
-    TRect visible{std::max(window.Left, content.Left), std::max(window.Top, content.Top),
-                  std::min(window.Right, content.Right), std::min(window.Bottom, content.Bottom)};
-    TMPrintPage* page = view.Doc->GetPages(0);
-    TBitmap bitmap;
-    bitmap.SetSize(ViewWidth, ViewHeight);
-    TCanvas* canvas = bitmap.Canvas();
-    for (auto _ : state) {
-        canvas->SetClipRect(window);
-        canvas->Brush()->SetStyle(bsSolid);
-        canvas->Brush()->SetColor(clGray);
-        canvas->FillRect(window);
-        canvas->Brush()->SetColor(clWhite);
-        canvas->FillRect(visible);
-        canvas->IntersectClipRect(visible);
-        page->Paint(canvas, content.Left * 254 / ppi, content.Top * 254 / ppi, ppi, ppi, pctxDocPreview, nullptr);
-        benchmark::DoNotOptimize(canvas);
-    }
+    view.Preview->SetZoom(static_cast<int>(state.range(0)));
+    TDirectPainter painter(view);
+    for (auto _ : state) painter.Paint();
 }
 BENCHMARK(Direct_Paint)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void RepaintAgainstDirect(benchmark::State& state) {
+    StartOffscreen();
+    TView view(1);
+    view.Preview->SetZoom(100);
+    Application->ProcessMessages();
+    TView other(1);
+    other.Preview->SetZoom(100);
+    TDirectPainter painter(other);
+    constexpr int Frames = 10;
+    const std::vector<TBenchContender> contenders = {
+        {"the page on a bare cairo bitmap", nullptr,
+         [&] {
+             for (int i = 0; i < Frames; ++i) painter.Paint();
+         },
+         nullptr},
+        {"TMPrintPreview::Repaint", nullptr,
+         [&] {
+             for (int i = 0; i < Frames; ++i) view.Preview->Repaint();
+         },
+         nullptr},
+    };
+    for (auto _ : state) {
+        std::vector<TBenchSpread> spreads;
+        RunBenchRounds("10 frames of a full page at zoom 100", contenders, contenders[0].Name, 7, Frames, false, "",
+                       nullptr, &spreads);
+        BenchLastLine() = BenchPeerLine(contenders[0].Name, "a frame of a full page at zoom 100", spreads[1]);
+    }
+}
+BENCHMARK(RepaintAgainstDirect)->Unit(benchmark::kSecond)->Iterations(1);
 
 void Preview_PageDown(benchmark::State& state) {
     StartOffscreen();
@@ -159,4 +203,4 @@ BENCHMARK(Preview_PageDown)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

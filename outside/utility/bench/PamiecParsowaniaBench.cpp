@@ -2,6 +2,13 @@
 // the resident size above what it was before, against the file's size, for
 // a file of many small orders and for files that are one large text.
 //
+// Beside each, the same text parsed by pugixml in place into its own
+// document, the least memory a tree of the file can take with the parser
+// the tree is built from; both trees are checked to hold the same number of
+// elements. Each size runs in rounds, the two sides in alternating order
+// after a warm-up round; the last line is the peak's ratio to pugixml's for
+// the 64 MiB order file.
+//
 //   PamiecParsowaniaBench
 #include <malloc.h>
 #include <sys/wait.h>
@@ -11,7 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <pugixml.hpp>
 #include <string>
+#include <vector>
+
+#include "library/data/bench/BenchRounds.h"
 
 #include "outside/utility/TQXmlNode.h"
 
@@ -59,44 +70,129 @@ std::string PlikZamowien(size_t Bajtow) {
 
 std::string JedenTekst(size_t Bajtow) { return "<dane><opis>" + std::string(Bajtow, 'a') + "</opis></dane>"; }
 
+// The elements of a tree, walked without recursion.
+long Elementow(const TQXmlNode& AKorzen) {
+    long ile = 0;
+    std::vector<const TQXmlNode*> doOdwiedzenia{&AKorzen};
+    while (!doOdwiedzenia.empty()) {
+        const TQXmlNode* w = doOdwiedzenia.back();
+        doOdwiedzenia.pop_back();
+        ++ile;
+        for (int i = 0; i < w->getCount(); ++i) doOdwiedzenia.push_back(&w->getNode(i));
+    }
+    return ile;
+}
+
+long Elementow(pugi::xml_document& ADokument) {
+    struct TLicznik : pugi::xml_tree_walker {
+        long Ile = 0;
+        bool for_each(pugi::xml_node& AWezel) override {
+            Ile += AWezel.type() == pugi::node_element;
+            return true;
+        }
+    } licznik;
+    ADokument.traverse(licznik);
+    return licznik.Ile;
+}
+
+struct TPomiar {
+    double SzczytMiB = 0;
+    long Elementow = 0;
+};
+
 // Each measure in a process of its own: the allocator of one that has freed
 // a large tree (and raised its threshold for mapping large blocks) would
-// measure the next parse differently from a service's fresh import.
+// measure the next parse differently from a service's fresh import. The
+// child hands its figures back through a pipe.
 template <typename TTekst>
-void Zmierz(const char* Opis, TTekst Utworz) {
+TPomiar Zmierz(bool APugixml, TTekst Utworz) {
+    int rura[2];
+    if (pipe(rura) != 0) return {};
     std::fflush(stdout);
     const pid_t dziecko = fork();
     if (dziecko != 0) {
+        close(rura[1]);
+        TPomiar p;
+        if (read(rura[0], &p, sizeof p) != static_cast<ssize_t>(sizeof p)) p = {};
+        close(rura[0]);
         waitpid(dziecko, nullptr, 0);
-        return;
+        return p;
     }
-    AnsiString tekst(Utworz());
-    const double mib = static_cast<double>(tekst.size()) / (1 << 20);
-    const long przed = ZacznijPomiar();
-    long szczyt = 0;
-    {
-        TQXmlNode dane;
-        dane.QXmlParseOddajac(tekst);
-        szczyt = PoleStatusuKiB("VmHWM:") - przed;
+    close(rura[0]);
+    TPomiar p;
+    if (APugixml) {
+        std::string tekst(Utworz());
+        const double mib = static_cast<double>(tekst.size()) / (1 << 20);
+        const long przed = ZacznijPomiar();
+        {
+            pugi::xml_document dokument;
+            dokument.load_buffer_inplace(tekst.data(), tekst.size());
+            p.SzczytMiB = (PoleStatusuKiB("VmHWM:") - przed) / 1024.0 + mib;
+            p.Elementow = Elementow(dokument);
+        }
+    } else {
+        AnsiString tekst(Utworz());
+        const double mib = static_cast<double>(tekst.size()) / (1 << 20);
+        const long przed = ZacznijPomiar();
+        {
+            TQXmlNode dane;
+            dane.QXmlParseOddajac(tekst);
+            // The file's own text was held before the measure began and is
+            // counted as part of the peak, as the import holds it.
+            p.SzczytMiB = (PoleStatusuKiB("VmHWM:") - przed) / 1024.0 + mib;
+            p.Elementow = Elementow(dane);
+        }
     }
-    // The file's own text was held before the measure began and is counted
-    // as part of the peak, as the import holds it.
-    std::printf("%-24s %6.1f MiB  peak %7.1f MiB  %5.2fx the file\n", Opis, mib, (szczyt / 1024.0) + mib,
-                (szczyt / 1024.0 + mib) / mib);
-    std::fflush(stdout);
+    if (write(rura[1], &p, sizeof p) != static_cast<ssize_t>(sizeof p)) _exit(1);
     _exit(0);
+}
+
+// Rounds of both sides on one text: the median peaks, and the per-round
+// ratios of ours to pugixml's.
+template <typename TTekst>
+TBenchSpread Porownaj(const std::string& AOpis, double AMiB, TTekst Utworz, bool& AZgodne) {
+    constexpr int Rundy = 3;
+    std::vector<double> nasze, pugi, stosunki;
+    for (int runda = -1; runda < Rundy; ++runda) {
+        TPomiar n, p;
+        if (runda % 2 == 0) {
+            n = Zmierz(false, Utworz);
+            p = Zmierz(true, Utworz);
+        } else {
+            p = Zmierz(true, Utworz);
+            n = Zmierz(false, Utworz);
+        }
+        AZgodne = AZgodne && n.Elementow > 0 && n.Elementow == p.Elementow;
+        if (runda < 0) continue;  // the warm-up round
+        nasze.push_back(n.SzczytMiB);
+        pugi.push_back(p.SzczytMiB);
+        stosunki.push_back(n.SzczytMiB / p.SzczytMiB);
+    }
+    const TBenchSpread s = BenchSpreadOf(stosunki);
+    std::printf("%-24s %6.1f MiB  peak %7.1f MiB  %5.2fx the file;  pugixml %7.1f MiB;  ratio %.2fx (%.2f-%.2f)\n",
+                AOpis.c_str(), AMiB, BenchMedian(nasze), BenchMedian(nasze) / AMiB, BenchMedian(pugi), s.Median, s.Lo,
+                s.Hi);
+    std::fflush(stdout);
+    return s;
 }
 
 }  // namespace
 
 int main() {
+    bool zgodne = true;
+    TBenchSpread ostatni;
     for (size_t mib : {10u, 50u, 64u}) {
         const std::string opis = "orders, " + std::to_string(mib) + " MiB";
-        Zmierz(opis.c_str(), [mib] { return PlikZamowien(mib << 20); });
+        ostatni = Porownaj(
+            opis, static_cast<double>(mib), [mib] { return PlikZamowien(mib << 20); }, zgodne);
     }
     for (size_t mib : {10u, 50u, 64u}) {
         const std::string opis = "one text, " + std::to_string(mib) + " MiB";
-        Zmierz(opis.c_str(), [mib] { return JedenTekst(mib << 20); });
+        Porownaj(
+            opis, static_cast<double>(mib), [mib] { return JedenTekst(mib << 20); }, zgodne);
     }
-    return 0;
+    if (!zgodne) std::printf("the two trees hold different numbers of elements\n");
+    std::printf("%s\n",
+                BenchPeerLine("pugixml in place", "peak memory of a 64 MiB order file's tree", ostatni).c_str());
+    return zgodne ? 0 : 1;
 }

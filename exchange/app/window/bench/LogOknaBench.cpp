@@ -11,14 +11,24 @@
 //
 // The window connects to a demo SQLite database of its own, with its log
 // folder under /tmp, as the window's tests do.
+//
+// OknoWobecQt runs the window against the fastest like work Qt offers, as
+// contenders in interleaved rounds after a warm-up: the edit repainted after
+// every line as the window does, each line also written to a log file kept
+// open, one write a line; both are checked to end on the same line. The last
+// line is the window's ratio to it.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QWidget>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +36,7 @@
 #include "exchange/app/window/TFrmMain.h"
 #include "exchange/app/window/tests/BazaOkna.h"
 #include "library/controls/TKLVEdit.h"
+#include "library/data/bench/BenchRounds.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/PageControl.h"
 
@@ -124,9 +135,65 @@ void Qt_AppendPlainText(benchmark::State& state) {
     Raport(state, malowania);
 }
 
+void OknoWobecQt(benchmark::State& state) {
+    Srodowisko();
+    constexpr int LiniiRundy = 2000;
+    TFrmMain okno(nullptr, {"BAZA=Test"});
+    okno.PageControl->SetActivePage(okno.TabKomunikaty);
+    okno.Show();
+    Application->ProcessMessages();
+    QPlainTextEdit edytor;
+    edytor.resize(540, 600);
+    edytor.setReadOnly(true);
+    edytor.setMaximumBlockCount(LimitBlokow);
+    edytor.show();
+    QApplication::processEvents();
+    const std::string plikQt = Srodowisko().Folder + "/qt.log";
+    const int log = open(plikQt.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const auto tekst = [](int i) { return "Wysłano plik exp_wyk_" + std::to_string(i) + ".xml"; };
+    int runda = 0;
+    const std::vector<TBenchContender> zawodnicy = {
+        {"QPlainTextEdit, log file kept open", nullptr,
+         [&] {
+             for (int i = 0; i < LiniiRundy; ++i) {
+                 const QString linia = QStringLiteral(" 12:00:00   | ") + QString::fromStdString(tekst(i));
+                 edytor.appendPlainText(linia);
+                 const std::string bajty = "2026-12-25 12:00:00 " + tekst(i) + "\n";
+                 if (write(log, bajty.data(), bajty.size()) < 0) ++runda;
+                 edytor.viewport()->repaint();
+             }
+         },
+         nullptr},
+        {"the window's DodajKomunikat", nullptr,
+         [&] {
+             for (int i = 0; i < LiniiRundy; ++i) okno.DodajKomunikat(Ansi(tekst(i)), 2, true);
+         },
+         nullptr},
+    };
+    for (auto _ : state) {
+        std::vector<TBenchSpread> stosunki;
+        RunBenchRounds("2,000 log lines in a shown window", zawodnicy, zawodnicy[0].Name, 5, LiniiRundy, false, "",
+                       nullptr, &stosunki);
+        // The memo holds its texts in the single-byte code page: the end of
+        // the line is alike on both.
+        const std::string ostatni = "exp_wyk_" + std::to_string(LiniiRundy - 1) + ".xml";
+        const std::string memo = okno.Memo->Lines()->Get(okno.Memo->Lines()->Count() - 1).c_str();
+        const std::string qt = edytor.document()->lastBlock().text().toStdString();
+        if (runda || memo.size() < ostatni.size() ||
+            memo.compare(memo.size() - ostatni.size(), ostatni.size(), ostatni) || qt.size() < ostatni.size() ||
+            qt.compare(qt.size() - ostatni.size(), ostatni.size(), ostatni))
+            state.SkipWithError("the window and the edit end on different lines");
+        BenchLastLine() = BenchPeerLine(zawodnicy[0].Name, "a log line in a shown window", stosunki[1]);
+    }
+    close(log);
+    okno.Hide();
+}
+
 }  // namespace
 
 BENCHMARK(Okno_DodajKomunikat)->Unit(benchmark::kMillisecond)->Iterations(3);
 // 1: repainted after every line, as the window does; 0: painted when Qt likes.
 BENCHMARK(Qt_AppendPlainText)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+BENCHMARK(OknoWobecQt)->Unit(benchmark::kSecond)->Iterations(1);
+
+int main(int argc, char** argv) { return BenchMain(argc, argv); }
