@@ -313,6 +313,7 @@ void TMOdbcLink::LearnDriver() {
         SQL_SUCCEEDED(SQLGetConnectAttr(FHDbc, PsqlUseDeclareFetch, &cursorFetch, sizeof cursorFetch, nullptr)) &&
         cursorFetch != 0;
     FCursorFetchOn = FCursorFetchAsConnected;
+    FPreparesOnServer = IsPsqlDriver(driver) && ConnectSwitchOn(FConnectString, "UseServerSidePrepare");
 }
 
 void TMOdbcLink::UseCursorFetch(bool AOn, int ANumber) {
@@ -398,6 +399,7 @@ void TMOdbcLink::DoDisconnect() {
     FSchemaStatement = nullptr;
     FSchemaCheckedInTransaction = false;
     FCursorFetchAsConnected = FCursorFetchOn = false;
+    FPreparesOnServer = false;
     try {
         if (FHDbc) {
             if (FInTransaction) DoRollback();
@@ -559,6 +561,11 @@ bool TMOdbcLink::KeepsTextWithoutParameters(const std::string& AKey, const AnsiS
     // kept so would pay the cursor's round trips it is marked to avoid; run
     // directly, such a read is one round trip.
     if (FCursorFetchAsConnected) return false;
+    // Prepared on the server, such a read saves only the planning of a text
+    // without values, and the driver then reads its result by the extended
+    // protocol at twice the memory and nearly twice the time of the same
+    // text run directly (a million rows: about 0.45 s and 140 MB more).
+    if (FPreparesOnServer) return false;
     if (!FStatements.RepeatedText(AKey)) return false;
     const std::string_view first = FirstWord(AText);
     static const char* const Plain[] = {"select", "insert", "update", "delete", "with"};

@@ -167,6 +167,10 @@ class TMOdbcLink : public TMCustomDBLink {
     // portions (the PostgreSQL driver's declare/fetch), as its connect string
     // asked; learnt at connect.
     bool GetDriverFetchesByCursor() const { return FCursorFetchAsConnected; }
+    // Whether the PostgreSQL driver prepares statements on the server
+    // (UseServerSidePrepare): reads without parameters then run directly
+    // (KeepsTextWithoutParameters).
+    bool GetDriverPreparesOnServer() const { return FPreparesOnServer; }
     // Reads the next statements' results through that cursor (AOn) or whole
     // with the statement, until called again; the driver is told only when
     // the state changes. Nothing on a connection without the cursor. Going
@@ -309,6 +313,9 @@ private:
     // CheckKeptStatements.
     bool FDriverDescribesByOldSchema = false;
     bool FCursorFetchAsConnected = false;
+    // The PostgreSQL driver prepares statements on the server
+    // (UseServerSidePrepare), as its out connect string tells.
+    bool FPreparesOnServer = false;
     bool FCursorFetchOn = false;
 
     std::map<AnsiString, TParamTypeColumns> FParamTypes;
