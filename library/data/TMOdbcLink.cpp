@@ -91,6 +91,25 @@ bool TakesKeptWritePrefix(std::string_view text) {
     return true;
 }
 
+// Whether the key of a connect string the driver completed (its out string)
+// is on, as SQLite's driver reads its switches: a value beginning with a
+// letter of yes or true or a digit other than 0. False when the key is
+// missing.
+bool ConnectSwitchOn(std::string_view AConnectString, std::string_view AKey) {
+    size_t at = 0;
+    while (at < AConnectString.size()) {
+        const size_t end = std::min(AConnectString.find(';', at), AConnectString.size());
+        const std::string_view pair = AConnectString.substr(at, end - at);
+        const size_t eq = pair.find('=');
+        if (eq != std::string_view::npos && SameWord(pair.substr(0, eq), AKey)) {
+            const std::string_view value = pair.substr(eq + 1);
+            return !value.empty() && std::string_view("YyTt123456789").find(value[0]) != std::string_view::npos;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
 // The statement of DoExecSQL, freed on every way out.
 struct TStatementHandle {
     SQLHSTMT Handle = nullptr;
@@ -271,6 +290,18 @@ void TMOdbcLink::LearnDriver() {
     FDriverRecompilesWrites = AnsiSameText(FDbmsName, "SQLite");
     FDriverDescribesByOldSchema = AnsiSameText(FDbmsName, "SQLite");
     FDriverCompletesRowsets = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND);
+    // SQLite's driver reads a whole result when the statement runs, unless
+    // its connection steps through results (StepAPI): then a static cursor
+    // costs no more than a forward-only one, and fetches any row again by
+    // its number, where SQLGetData of a rowset's row does not work. Its out
+    // string names every switch; without one, nothing is assumed.
+    SQLUINTEGER staticCursor = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(FHDbc, SQL_STATIC_CURSOR_ATTRIBUTES1, &staticCursor, sizeof staticCursor, nullptr)))
+        staticCursor = 0;
+    FDriverRereadsRows = AnsiSameText(FDbmsName, "SQLite") && !FDriverCompletesRowsets &&
+                         (staticCursor & SQL_CA1_ABSOLUTE) && (getData & SQL_GD_BOUND) &&
+                         FConnectString.find("StepAPI=") != AnsiString::npos &&
+                         !ConnectSwitchOn(FConnectString, "StepAPI");
     char needsLength[8] = {};
     if (!SQL_SUCCEEDED(SQLGetInfo(FHDbc, SQL_NEED_LONG_DATA_LEN, needsLength, sizeof needsLength - 1, &length)))
         needsLength[0] = 'N';
@@ -282,6 +313,7 @@ void TMOdbcLink::LearnDriver() {
         SQL_SUCCEEDED(SQLGetConnectAttr(FHDbc, PsqlUseDeclareFetch, &cursorFetch, sizeof cursorFetch, nullptr)) &&
         cursorFetch != 0;
     FCursorFetchOn = FCursorFetchAsConnected;
+    FPreparesOnServer = IsPsqlDriver(driver) && ConnectSwitchOn(FConnectString, "UseServerSidePrepare");
 }
 
 void TMOdbcLink::UseCursorFetch(bool AOn, int ANumber) {
@@ -367,6 +399,7 @@ void TMOdbcLink::DoDisconnect() {
     FSchemaStatement = nullptr;
     FSchemaCheckedInTransaction = false;
     FCursorFetchAsConnected = FCursorFetchOn = false;
+    FPreparesOnServer = false;
     try {
         if (FHDbc) {
             if (FInTransaction) DoRollback();
@@ -528,6 +561,11 @@ bool TMOdbcLink::KeepsTextWithoutParameters(const std::string& AKey, const AnsiS
     // kept so would pay the cursor's round trips it is marked to avoid; run
     // directly, such a read is one round trip.
     if (FCursorFetchAsConnected) return false;
+    // Prepared on the server, such a read saves only the planning of a text
+    // without values, and the driver then reads its result by the extended
+    // protocol at twice the memory and nearly twice the time of the same
+    // text run directly (a million rows: about 0.45 s and 140 MB more).
+    if (FPreparesOnServer) return false;
     if (!FStatements.RepeatedText(AKey)) return false;
     const std::string_view first = FirstWord(AText);
     static const char* const Plain[] = {"select", "insert", "update", "delete", "with"};

@@ -143,6 +143,16 @@ class TMOdbcLink : public TMCustomDBLink {
     // Whether SQLGetData works on any row of a rowset (SQL_GD_BLOCK): then
     // a value longer than its cell can be completed in multi-row mode.
     bool GetDriverCompletesRowsets() const { return FDriverCompletesRowsets; }
+    // Whether a result's rows are read through a static cursor, from which
+    // the driver fetches any row again by its number (SQL_FETCH_ABSOLUTE):
+    // a value longer than its cell in a rowset is then read from its row
+    // fetched alone, where SQLGetData cannot read it in the rowset. Only
+    // for a driver that holds every result whole anyway (SQLite's, unless
+    // it steps through results), so the static cursor costs nothing more.
+    bool GetDriverRereadsRows() const { return FDriverRereadsRows; }
+    // The cursor type of a result's statement: static where the driver
+    // rereads rows, forward-only otherwise.
+    SQLULEN GetResultCursorType() const { return FDriverRereadsRows ? SQL_CURSOR_STATIC : SQL_CURSOR_FORWARD_ONLY; }
     // Whether the driver holds values to the column sizes it reports;
     // SQLite reports sizes it does not enforce.
     bool GetDriverKeepsColumnSizes() const { return FDriverKeepsColumnSizes; }
@@ -157,6 +167,10 @@ class TMOdbcLink : public TMCustomDBLink {
     // portions (the PostgreSQL driver's declare/fetch), as its connect string
     // asked; learnt at connect.
     bool GetDriverFetchesByCursor() const { return FCursorFetchAsConnected; }
+    // Whether the PostgreSQL driver prepares statements on the server
+    // (UseServerSidePrepare): reads without parameters then run directly
+    // (KeepsTextWithoutParameters).
+    bool GetDriverPreparesOnServer() const { return FPreparesOnServer; }
     // Reads the next statements' results through that cursor (AOn) or whole
     // with the statement, until called again; the driver is told only when
     // the state changes. Nothing on a connection without the cursor. Going
@@ -288,6 +302,7 @@ private:
     AnsiString FDbmsName;
     bool FUtf8Driver = false;
     bool FDriverCompletesRowsets = false;
+    bool FDriverRereadsRows = false;
     bool FDriverKeepsColumnSizes = true;
     bool FDriverNeedsLongDataLength = false;
     // The driver compiles a prepared insert, update or delete again at
@@ -298,6 +313,9 @@ private:
     // CheckKeptStatements.
     bool FDriverDescribesByOldSchema = false;
     bool FCursorFetchAsConnected = false;
+    // The PostgreSQL driver prepares statements on the server
+    // (UseServerSidePrepare), as its out connect string tells.
+    bool FPreparesOnServer = false;
     bool FCursorFetchOn = false;
 
     std::map<AnsiString, TParamTypeColumns> FParamTypes;

@@ -161,6 +161,7 @@ void TMOdbcResultSet::Execute(const AnsiString& Text, TMParams* Params) {
     else FColumns.reset();
     FTextColumns.clear();
     FWholeKept = false;
+    FRowsBefore = 0;
     FBoundColumnCount = 0;
     FLongColumn = -1;
     FForwardOnly = query && query->GetForwardOnly();
@@ -240,7 +241,7 @@ bool TMOdbcResultSet::ExecuteOnStatement(TMParams* Params, const TOdbcParamText&
     TOdbcStatementState& state = *FTaken.State;
     if (!state.CursorAttrsSet) {
         SetAttr(SQL_ATTR_ROW_BIND_TYPE, OdbcAttr(SQL_BIND_BY_COLUMN), 431);
-        SetAttr(SQL_ATTR_CURSOR_TYPE, OdbcAttr(SQL_CURSOR_FORWARD_ONLY), 435);
+        SetAttr(SQL_ATTR_CURSOR_TYPE, OdbcAttr(Link()->GetResultCursorType()), 435);
         SetAttr(SQL_ATTR_CONCURRENCY, OdbcAttr(SQL_CONCUR_READ_ONLY), 436);
         state.CursorAttrsSet = true;
     }
@@ -376,7 +377,7 @@ void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
     TakeColumns(AColumns - FLongDataColumnCount);
     // A rowset whose cut values the driver cannot complete is not fetched:
     // such results are read a row at a time.
-    if (FMultiRow && !FDriverCompletesRowsets && MayOutgrowCells()) {
+    if (FMultiRow && !FDriverCompletesRowsets && !Link()->GetDriverRereadsRows() && MayOutgrowCells()) {
         FMultiRow = false;
         SetAttrOnce(FTaken.State->RowArraySize, 1, SQL_ATTR_ROW_ARRAY_SIZE, 432);
         // Described once for as long as the handle is kept: so are its reads.
@@ -385,6 +386,7 @@ void TMOdbcResultSet::DescribeAndBind(SQLSMALLINT AColumns) {
 }
 
 void TMOdbcResultSet::CompleteLongValues(SQLULEN ARows, int ANumber) {
+    if (FMultiRow && !FDriverCompletesRowsets) return RereadCutValues(ARows, ANumber);
     for (const int c : FTextColumns) {
         TMOdbcCells& cells = (*FColumns)[static_cast<size_t>(c)]->Cells();
         const SQLLEN capacity = cells.Layout().TextCapacity();
@@ -394,8 +396,6 @@ void TMOdbcResultSet::CompleteLongValues(SQLULEN ARows, int ANumber) {
             // What TMOdbcCells::IsCut tells, without a call per cell.
             if (indicators[row] != SQL_NO_TOTAL && indicators[row] <= capacity) continue;
             if (FMultiRow) {
-                if (!FDriverCompletesRowsets)
-                    RaiseOdbc(Link(), ANumber, SQL_SUCCESS_WITH_INFO, SQL_HANDLE_STMT, FStatement);
                 const SQLRETURN rc =
                     SQLSetPos(FStatement, static_cast<SQLSETPOSIROW>(r + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE);
                 if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), ANumber, rc, SQL_HANDLE_STMT, FStatement);
@@ -409,6 +409,59 @@ void TMOdbcResultSet::CompleteLongValues(SQLULEN ARows, int ANumber) {
             FWholeKept = true;
             cells.SetWhole(row, std::move(*whole));
         }
+    }
+}
+
+void TMOdbcResultSet::RereadCutValues(SQLULEN ARows, int ANumber) {
+    struct TCut {
+        int Column;
+        int Row;
+        std::optional<std::string> Whole;
+    };
+    std::vector<TCut> cuts;
+    for (const int c : FTextColumns) {
+        const TMOdbcCells& cells = (*FColumns)[static_cast<size_t>(c)]->Cells();
+        const SQLLEN capacity = cells.Layout().TextCapacity();
+        const SQLLEN* indicators = cells.Indicators();
+        for (SQLULEN r = 0; r < ARows; ++r)
+            if (indicators[r] == SQL_NO_TOTAL || indicators[r] > capacity) cuts.push_back({c, static_cast<int>(r), {}});
+    }
+    if (cuts.empty()) return;
+    if (!Link()->GetDriverRereadsRows()) RaiseOdbc(Link(), ANumber, SQL_SUCCESS_WITH_INFO, SQL_HANDLE_STMT, FStatement);
+    const auto check = [&](SQLRETURN rc) {
+        if (!SQL_SUCCEEDED(rc)) RaiseOdbc(Link(), ANumber, rc, SQL_HANDLE_STMT, FStatement);
+    };
+    // The rowset's first row by its number in the result, counted from 1.
+    const auto first = static_cast<SQLLEN>(FRowsBefore) + 1;
+    // Each row with a cut value is fetched alone, into no cells, and its
+    // values are read whole; then the rowset is fetched again into the
+    // cells, which leaves the cursor where the first fetch did.
+    check(SQLFreeStmt(FStatement, SQL_UNBIND));
+    SetAttrOnce(FTaken.State->RowArraySize, 1, SQL_ATTR_ROW_ARRAY_SIZE, 432);
+    std::sort(cuts.begin(), cuts.end(),
+              [](const TCut& a, const TCut& b) { return a.Row != b.Row ? a.Row < b.Row : a.Column < b.Column; });
+    int fetchedRow = -1;
+    for (TCut& cut : cuts) {
+        if (cut.Row != fetchedRow) {
+            check(SQLFetchScroll(FStatement, SQL_FETCH_ABSOLUTE, first + cut.Row));
+            fetchedRow = cut.Row;
+        }
+        cut.Whole =
+            ReadWholeText(FStatement, static_cast<SQLUSMALLINT>(cut.Column + 1), ANumber, Link()->GetValueCoding());
+    }
+    for (int i = 0; i < FBoundColumnCount; ++i)
+        (*FColumns)[static_cast<size_t>(i)]->BindColumn(FStatement, static_cast<SQLUSMALLINT>(i + 1));
+    SetAttrOnce(FTaken.State->RowArraySize, RowsetSize, SQL_ATTR_ROW_ARRAY_SIZE, 432);
+    check(SQLFetchScroll(FStatement, SQL_FETCH_ABSOLUTE, first));
+    if (FTaken.State->RowsFetched != ARows) RaiseOdbc(Link(), ANumber, SQL_ERROR, SQL_HANDLE_STMT, FStatement);
+    for (TCut& cut : cuts) {
+        TMOdbcCells& cells = (*FColumns)[static_cast<size_t>(cut.Column)]->Cells();
+        if (!cut.Whole) {
+            cells.Indicators()[cut.Row] = SQL_NULL_DATA;
+            continue;
+        }
+        FWholeKept = true;
+        cells.SetWhole(cut.Row, std::move(*cut.Whole));
     }
 }
 
@@ -439,6 +492,7 @@ SQLULEN TMOdbcResultSet::Fetch(int ANumber) {
     RecordInfo(rc);
     const SQLULEN rows = std::min<SQLULEN>(fetched, FMultiRow ? RowsetSize : 1);
     CompleteLongValues(rows, ANumber);
+    FRowsBefore += rows;
     return rows;
 }
 

@@ -17,8 +17,11 @@
 //   off or long-data columns requested.
 // A value longer than its cell is completed with SQLGetData right after the
 // fetch and kept whole, never cut. A driver that cannot read single rows of
-// a rowset that way (SQLite) gets single-row fetching instead of multi-row
-// whenever a text column may hold longer values than its cells.
+// a rowset that way (SQLite) but fetches rows again by their number (its
+// static cursor, see TMOdbcLink::GetDriverRereadsRows) reads the rows with
+// a cut value once more one by one; one that cannot do either gets
+// single-row fetching instead of multi-row whenever a text column may hold
+// longer values than its cells.
 //
 // Text: the column names and text cells of a UTF-8 driver are converted to
 // Windows-1250, of an OEM link from the OEM code page.
@@ -129,6 +132,10 @@ private:
     // One fetch: the rows fetched (0 at the end); EMOdbcError ANumber.
     SQLULEN Fetch(int ANumber);
     void CompleteLongValues(SQLULEN ARows, int ANumber);
+    // Completes the cut values of a rowset whose driver cannot read them in
+    // the rowset: by fetching their rows again one by one where it rereads
+    // rows, EMOdbcError ANumber otherwise.
+    void RereadCutValues(SQLULEN ARows, int ANumber);
     void FirstFetch();
     void FetchTo(int APosition);
     void PlaceOn(int APosition);
@@ -155,6 +162,8 @@ private:
     // leave cut; and whether a fetch kept a whole value beside a cell.
     std::vector<int> FTextColumns;
     bool FWholeKept = false;
+    // Rows the fetches of this execution brought before the current one.
+    SQLULEN FRowsBefore = 0;
     bool FForwardOnly = false;
     int FBoundColumnCount = 0;
     int FLongDataColumnCount = 0;

@@ -3,11 +3,15 @@
 // ODBC loop doing the same work: the same columns bound with the same C
 // types into the same cells, the same text, number and date conversions
 // (the library's cell readers), fetched one row per call and in blocks of
-// 20 and of 64 rows. The library fetches blocks on PostgreSQL and single
-// rows on SQLite (whose driver cannot complete a cut value inside a block);
-// the baseline is the fastest direct form, the 64-row blocks with the
-// columns' native types, on both engines, and the last line is the
-// library's ratio to it.
+// 20 and of 64 rows. The library fetches its rowsets of 20 rows on both
+// engines (on SQLite through a static cursor, which reads the result whole
+// at execution as the forward-only one does, so that a cut value's row can
+// be fetched again); the baseline is the fastest direct form, the 64-row
+// blocks with the columns' native types, on both engines, and the last line
+// is the library's ratio to it. Both read the same five columns of every
+// row through the same cell readers, and run the same text; the library's
+// read runs prepared on SQLite from its second run on, as a kept read does,
+// and directly on PostgreSQL.
 //
 // Interleaved rounds after a warm-up (BenchRounds.h), with the wall clock and
 // this process's CPU time (the engine's server runs apart); run it in a Release

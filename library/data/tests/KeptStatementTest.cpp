@@ -254,17 +254,21 @@ TEST_P(KeptStatementTest, AKeptReadWithoutParametersAnswersForItsOwnTextAndTheTa
     };
     const std::string all = "select * from kst_rows order by id";
     const std::string second = "select * from kst_rows where id = 2";
+    // A connection that prepares on the server (the PostgreSQL engine's)
+    // runs such reads directly every time, and answers the same.
+    EXPECT_EQ(Link->GetDriverPreparesOnServer(), Engine() == "postgresql");
+    const int keptTexts = Link->GetDriverPreparesOnServer() ? 0 : 2;
     const int before = Prepared();
     EXPECT_EQ(ReadText(all), "2:one,two,");
     EXPECT_EQ(ReadText(second), "2:two,");
     EXPECT_EQ(Prepared(), before) << "a text seen once runs directly";
     EXPECT_EQ(ReadText(all), "2:one,two,");
     EXPECT_EQ(ReadText(second), "2:two,");
-    EXPECT_EQ(Prepared(), before + 2);
+    EXPECT_EQ(Prepared(), before + keptTexts);
     const size_t kept = Link->Statements().GetKeptCount();
     EXPECT_EQ(ReadText(all), "2:one,two,");
     EXPECT_EQ(ReadText(second), "2:two,") << "never answered by the other text's handle";
-    EXPECT_EQ(Prepared(), before + 2) << "the kept handles answered";
+    EXPECT_EQ(Prepared(), before + keptTexts) << "the kept handles answered";
     EXPECT_EQ(Link->Statements().GetKeptCount(), kept);
 
     Exec(Engine(), "insert into kst_rows values (3, 'three')");
@@ -911,7 +915,8 @@ TEST_P(KeptStatementTest, AKeptReadGivenBackLeavesNoReadTransactionBehind) {
                 while (!q.GetEof()) q.Next();
             q.Close();
         }
-        EXPECT_EQ(Prepared(), before + (c.MaxRows > 0 ? 0 : 1)) << c.Name << ": kept from its second run";
+        const bool kept = c.MaxRows == 0 && (c.Bound || !Link->GetDriverPreparesOnServer());
+        EXPECT_EQ(Prepared(), before + (kept ? 1 : 0)) << c.Name << ": kept from its second run";
         EXPECT_EQ(SessionState(), "idle") << c.Name;
         OthersWrite(c.Name);
     }

@@ -128,6 +128,11 @@ TEST_P(OdbcResultSetWalk, EveryRowAndValueArrivesWhole) {
     query.SetForwardOnly(mode == Mode::MultiForward || mode == Mode::SingleForward);
     TMOdbcResultSet rs(link.get(), &query);
     rs.Open("select id, name, descr, amount, stamp, big from " + table + " order by id", query.GetParams());
+    // Names and descriptions longer than their cells keep the rowsets on
+    // both engines: SQLite's driver rereads the rows it cut.
+    if (rows > 0) {
+        EXPECT_EQ(rs.GetMultiRow(), mode == Mode::MultiForward || mode == Mode::MultiCached);
+    }
 
     const int id = ColumnOf(rs, "ID"), name = ColumnOf(rs, "Name"), descr = ColumnOf(rs, "descr"),
               amount = ColumnOf(rs, "amount"), stamp = ColumnOf(rs, "stamp"), big = ColumnOf(rs, "big");
