@@ -89,10 +89,11 @@ private:
 
     std::vector<value_type> FPola;
     // The places of the names read last, by a hash of their key (place + 1,
-    // 0 for none): a getter reads the same few columns again and again. A
-    // place is checked against the key it holds before it is used, so one
-    // that a change has moved is no more than a miss.
-    mutable std::array<uint32_t, 8> FOstatnie{};
+    // 0 for none): a getter reads the same few columns again and again, a
+    // printout's fields some dozen of them. A place is checked against the
+    // key it holds before it is used, so one that a change has moved is no
+    // more than a miss.
+    mutable std::array<uint16_t, 32> FOstatnie{};
 };
 
 // Lower-case column name -> the name as read. The rows of one statement
