@@ -250,23 +250,30 @@ TKLVPolaRekordu::const_iterator TKLVPolaRekordu::ZnajdzNazwe(std::string_view AN
     char bufor[64];
     const size_t dlugosc = do_ - od;
     if (dlugosc > sizeof bufor) return find(AnsiLowerCase(ANazwa.substr(od, dlugosc)));
-    // The key first; its hash then from a few of its letters and its
-    // length, which tell the few names a getter reads apart as well as a
-    // hash of every letter, whose chain of multiplications took a third of
-    // the look-up.
-    for (size_t i = 0; i < dlugosc; ++i) {
-        const char c = ANazwa[od + i];
-        // The code page's first half is ASCII, whose case needs no table.
-        bufor[i] = c >= 'A' && c <= 'Z'                   ? static_cast<char>(c + ('a' - 'A'))
-                   : static_cast<unsigned char>(c) < 0x80 ? c
-                                                          : AnsiLowerChar(c);
-    }
+    // The name's letters in lower case, as the keys hold them; the code
+    // page's first half is ASCII, whose case needs no table.
+    const char* const nazwa = ANazwa.data() + od;
     const auto litera = [&](size_t AIndeks) {
-        return static_cast<uint32_t>(static_cast<unsigned char>(bufor[AIndeks]));
+        const char c = nazwa[AIndeks];
+        return static_cast<unsigned char>(c >= 'A' && c <= 'Z'                   ? static_cast<char>(c + ('a' - 'A'))
+                                          : static_cast<unsigned char>(c) < 0x80 ? c
+                                                                                 : AnsiLowerChar(c));
     };
+    // The hash of a few letters and the length tells the few names a getter
+    // reads apart as well as a hash of every letter, whose chain of
+    // multiplications took a third of the look-up; and the place it keeps
+    // is checked against the name as it stands, without making its key.
     const uint32_t skrot = dlugosc == 0 ? 0
                                         : litera(0) * 7u + litera(dlugosc - 1) * 31u + litera(dlugosc / 2) * 131u +
                                               static_cast<uint32_t>(dlugosc) * 17u;
+    uint16_t& ostatnie = FOstatnie[skrot % FOstatnie.size()];
+    if (ostatnie != 0 && ostatnie <= FPola.size()) {
+        const std::string& klucz = FPola[ostatnie - 1].first;
+        bool rowny = klucz.size() == dlugosc;
+        for (size_t i = 0; rowny && i < dlugosc; ++i) rowny = static_cast<unsigned char>(klucz[i]) == litera(i);
+        if (rowny) return FPola.cbegin() + static_cast<std::ptrdiff_t>(ostatnie - 1);
+    }
+    for (size_t i = 0; i < dlugosc; ++i) bufor[i] = static_cast<char>(litera(i));
     // <0, 0, >0 as the stored key sorts before, with or after the name;
     // byte by byte, as the keys were sorted, and inline, as the names are
     // short.
@@ -279,9 +286,6 @@ TKLVPolaRekordu::const_iterator TKLVPolaRekordu::ZnajdzNazwe(std::string_view AN
         }
         return AKlucz.size() < dlugosc ? -1 : AKlucz.size() > dlugosc ? 1 : 0;
     };
-    uint16_t& ostatnie = FOstatnie[skrot % FOstatnie.size()];
-    if (ostatnie != 0 && ostatnie <= FPola.size() && porownaj(FPola[ostatnie - 1].first) == 0)
-        return FPola.cbegin() + static_cast<std::ptrdiff_t>(ostatnie - 1);
     size_t od_ = 0, do__ = FPola.size();
     while (od_ < do__) {
         const size_t srodek = od_ + (do__ - od_) / 2;
