@@ -293,10 +293,12 @@ struct TPorzadekPoWierszach {
 // the text ends first. Every bracket of an expression that parses is one of
 // its brackets, so this is where its parse ends.
 size_t KoniecWyrazenia(std::string_view ATekst, size_t AOd) {
+    // The depth is counted without a branch on the character: a field's
+    // brackets come in no order a prediction could learn.
     int glebokosc = 0;
     for (size_t i = AOd; i < ATekst.size(); ++i) {
-        if (ATekst[i] == '(') ++glebokosc;
-        if (ATekst[i] == ')' && --glebokosc < 0) return i;
+        glebokosc += static_cast<int>(ATekst[i] == '(') - static_cast<int>(ATekst[i] == ')');
+        if (glebokosc < 0) return i;
     }
     return std::string_view::npos;
 }
