@@ -226,7 +226,8 @@ void PoleKwoty(K& k) {
         case 0: return k.Dopisz(TekstKwotySlownie(wartosc, k.Modul.FSlownieJednostka, k.Modul.FSlownieCzescSetna));
         case 1: return k.Dopisz(TekstKwotySlownie(wartosc, k.Modul.FSymbolWaluty, AnsiString()));
         case 2: return k.Dopisz(k.Modul.PlatnoscKwotaSlownie(wartosc));
-        case 3: return k.Dopisz(TekstKwoty(wartosc, k.Format));
+        // Types 0 and 6 give the value rounded to 2 places.
+        case 3: return k.Dopisz(TekstKwotyZaokraglonej(wartosc, k.Format));
         case 4: return k.Dopisz(TekstIlosci(wartosc, k.Format));
         default: return k.Dopisz(TxfTools(wartosc).ToString(4, 4));
     }

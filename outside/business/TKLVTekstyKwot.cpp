@@ -28,8 +28,8 @@ unsigned long long LiczbaJednostek(long double AWartosc, long double ASkala) {
 // requires. Written from the last digit back into one buffer: a printout
 // writes thousands of these, and the texts of the parts cost more than the
 // figure.
-AnsiString Liczba(long double AWartosc, int AMiejsca, int ANajmniej, bool AGrupuj) {
-    const long double zaokraglona = TxfTools::Round(AWartosc, AMiejsca);
+AnsiString Liczba(long double AWartosc, int AMiejsca, int ANajmniej, bool AGrupuj, bool AZaokraglona = false) {
+    const long double zaokraglona = AZaokraglona ? AWartosc : TxfTools::Round(AWartosc, AMiejsca);
     const bool ujemna = zaokraglona < 0;
     long double skala = 1;
     for (int i = 0; i < AMiejsca; ++i) skala *= 10;
@@ -142,6 +142,8 @@ std::string Slownie(unsigned long long ALiczba) {
 }  // namespace
 
 AnsiString TekstKwoty(long double AKwota, bool AFormat) { return Liczba(AKwota, 2, 2, AFormat); }
+
+AnsiString TekstKwotyZaokraglonej(long double AKwota, bool AFormat) { return Liczba(AKwota, 2, 2, AFormat, true); }
 
 AnsiString TekstIlosci(long double AIlosc, bool AFormat) { return Liczba(AIlosc, 3, AFormat ? 3 : 0, AFormat); }
 

@@ -111,6 +111,35 @@ TEST(TekstyKwot, EveryFormWritesTheDefinedText) {
     }
 }
 
+// An amount rounded to 2 places already is written without rounding it
+// again, to the same text: halves, negatives, the largest amounts the form
+// counts and amounts next to them.
+TEST(TekstyKwot, ARoundedAmountIsWrittenAsTekstKwotyWritesIt) {
+    std::vector<long double> kwoty = {0.005L,
+                                      -0.005L,
+                                      1.005L,
+                                      2.675L,
+                                      0.125L,
+                                      1e15L + 0.5L,
+                                      92233720368547758.0L,
+                                      92233720368547757.99L,
+                                      0x1p62L / 100,
+                                      0x1p63L / 100 - 1};
+    std::mt19937_64 los(6);
+    for (int i = 0; i < 20000; ++i) {
+        const long double w = std::ldexp(static_cast<long double>(los()), -static_cast<int>(los() % 72));
+        kwoty.push_back(i % 2 ? w : -w);
+        kwoty.push_back(static_cast<long double>(los() % 100000000) / 1000 + 0.0005L);
+    }
+    for (const long double kwota : kwoty) {
+        const long double zaokraglona = TxfTools::Round(kwota, 2);
+        if (!(std::fabs(zaokraglona) * 100 < 0x1p63L)) continue;
+        SCOPED_TRACE(static_cast<double>(kwota));
+        for (const bool format : {false, true})
+            ASSERT_EQ(TekstKwotyZaokraglonej(zaokraglona, format), TekstKwoty(zaokraglona, format));
+    }
+}
+
 // A value past what the forms can count raises, as a division by zero
 // does, instead of printing a wrapped figure; the largest that fit print.
 TEST(TekstyKwot, AValuePastTheRangeRaises) {
