@@ -300,16 +300,16 @@ TKLVPolaRekordu::const_iterator TKLVPolaRekordu::ZnajdzNazwe(std::string_view AN
     return FPola.cend();
 }
 
-bool TDmKLVElement::CzyJestPole(const AnsiString& ANazwa) const { return FPola.ZnajdzNazwe(ANazwa) != FPola.end(); }
+bool TDmKLVElement::CzyJestPole(std::string_view ANazwa) const { return FPola.ZnajdzNazwe(ANazwa) != FPola.end(); }
 
-const TKLVWartoscPola& TDmKLVElement::Pole(const AnsiString& ANazwa) const {
+const TKLVWartoscPola& TDmKLVElement::Pole(std::string_view ANazwa) const {
     const auto found = FPola.ZnajdzNazwe(ANazwa);
     if (found == FPola.end())
-        throw EKLVExceptionBase(Ansi("Rekord tabeli ") + Tabela() + Ansi(" nie ma pola ") + ANazwa);
+        throw EKLVExceptionBase(Ansi("Rekord tabeli ") + Tabela() + Ansi(" nie ma pola ") + AnsiString(ANazwa));
     return found->second;
 }
 
-AnsiString TDmKLVElement::GetTekst(const AnsiString& ANazwa) const {
+AnsiString TDmKLVElement::GetTekst(std::string_view ANazwa) const {
     const TKLVWartoscPola& v = Pole(ANazwa);
     if (v.Null) return AnsiString();
     return v.Tekstowa ? v.Tekst : Liczba(v.Liczba);
@@ -333,23 +333,21 @@ double LiczbaWartosci(const TKLVWartoscPola& v) {
 
 }  // namespace
 
-int TDmKLVElement::GetInt(const AnsiString& ANazwa, int ADomyslna) const {
-    return IntWartosci(Pole(ANazwa), ADomyslna);
-}
+int TDmKLVElement::GetInt(std::string_view ANazwa, int ADomyslna) const { return IntWartosci(Pole(ANazwa), ADomyslna); }
 
-double TDmKLVElement::GetLiczba(const AnsiString& ANazwa) const { return LiczbaWartosci(Pole(ANazwa)); }
+double TDmKLVElement::GetLiczba(std::string_view ANazwa) const { return LiczbaWartosci(Pole(ANazwa)); }
 
-double TDmKLVElement::GetLiczbaLubZero(const AnsiString& ANazwa) const {
+double TDmKLVElement::GetLiczbaLubZero(std::string_view ANazwa) const {
     const auto found = FPola.ZnajdzNazwe(ANazwa);
     return found != FPola.end() ? LiczbaWartosci(found->second) : 0;
 }
 
-int TDmKLVElement::GetIntLubDomyslna(const AnsiString& ANazwa, int ADomyslna) const {
+int TDmKLVElement::GetIntLubDomyslna(std::string_view ANazwa, int ADomyslna) const {
     const auto found = FPola.ZnajdzNazwe(ANazwa);
     return found != FPola.end() ? IntWartosci(found->second, ADomyslna) : ADomyslna;
 }
 
-TDateTime TDmKLVElement::GetData(const AnsiString& ANazwa) const {
+TDateTime TDmKLVElement::GetData(std::string_view ANazwa) const {
     const TKLVWartoscPola& v = Pole(ANazwa);
     return v.Null || v.Tekstowa ? 0 : v.Liczba;
 }
