@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -293,14 +294,23 @@ struct TPorzadekPoWierszach {
 // the text ends first. Every bracket of an expression that parses is one of
 // its brackets, so this is where its parse ends.
 size_t KoniecWyrazenia(std::string_view ATekst, size_t AOd) {
-    // The depth is counted without a branch on the character: a field's
-    // brackets come in no order a prediction could learn.
-    int glebokosc = 0;
-    for (size_t i = AOd; i < ATekst.size(); ++i) {
-        glebokosc += static_cast<int>(ATekst[i] == '(') - static_cast<int>(ATekst[i] == ')');
-        if (glebokosc < 0) return i;
+    // From one ")" to the next, counting the "(" before each: the library's
+    // search for a byte reads many at a time, a field's expression holds a
+    // few brackets.
+    const char* const poczatek = ATekst.data();
+    const char* const koniec = poczatek + ATekst.size();
+    const char* od = poczatek + std::min(AOd, ATekst.size());
+    size_t glebokosc = 0;
+    for (;;) {
+        const auto* zamkniecie = static_cast<const char*>(std::memchr(od, ')', static_cast<size_t>(koniec - od)));
+        if (zamkniecie == nullptr) return std::string_view::npos;
+        for (const char* o = od;
+             (o = static_cast<const char*>(std::memchr(o, '(', static_cast<size_t>(zamkniecie - o)))) != nullptr; ++o)
+            ++glebokosc;
+        if (glebokosc == 0) return static_cast<size_t>(zamkniecie - poczatek);
+        --glebokosc;
+        od = zamkniecie + 1;
     }
-    return std::string_view::npos;
 }
 
 void ZablokujTowar(TDmKLVWydrukDok& AModul, int ATowId) {
