@@ -22,9 +22,18 @@ constexpr int PierwszyOpisLuznegoTekstu = 21;
 constexpr int ParLuzneTekstyBezPytania = 712;
 constexpr size_t MaksDlugoscLuznegoTekstu = 255;
 
+// Whether two texts of a length are the same: a keyword is a few bytes,
+// fewer than a call of the library's comparison costs, and most differ in
+// the first.
+bool Rowne(const char* A, const char* B, size_t ADlugosc) {
+    for (size_t i = 0; i < ADlugosc; ++i)
+        if (A[i] != B[i]) return false;
+    return true;
+}
+
 bool Porownaj(const AnsiString& ATekst, int AOd, const AnsiString& AWzor) {
     if (AOd < 0 || static_cast<size_t>(AOd) + AWzor.size() > ATekst.size()) return false;
-    return ATekst.compare(static_cast<size_t>(AOd), AWzor.size(), AWzor) == 0;
+    return Rowne(ATekst.data() + AOd, AWzor.data(), AWzor.size());
 }
 
 // Whether ATekst holds at AOd the format form of keyword ANazwa ("Format"
@@ -38,8 +47,8 @@ bool PorownajFormaFormat(const AnsiString& ATekst, int AOd, const AnsiString& AN
     const size_t dlugosc = nazwa.size() + Format.size();
     if (AOd < 0 || static_cast<size_t>(AOd) + dlugosc > ATekst.size()) return false;
     const std::string_view tekst = std::string_view(ATekst).substr(static_cast<size_t>(AOd), dlugosc);
-    if (tekst.substr(0, nawias) != nazwa.substr(0, nawias) || tekst.substr(nawias, Format.size()) != Format ||
-        tekst.substr(nawias + Format.size()) != nazwa.substr(nawias))
+    if (!Rowne(tekst.data(), nazwa.data(), nawias) || !Rowne(tekst.data() + nawias, Format.data(), Format.size()) ||
+        !Rowne(tekst.data() + nawias + Format.size(), nazwa.data() + nawias, nazwa.size() - nawias))
         return false;
     ADlugosc = static_cast<int>(dlugosc);
     return true;

@@ -3,6 +3,7 @@
 // copy keywords back for the band handlers that expand them later.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -225,7 +226,8 @@ void PoleKwoty(K& k) {
         case 0: return k.Dopisz(TekstKwotySlownie(wartosc, k.Modul.FSlownieJednostka, k.Modul.FSlownieCzescSetna));
         case 1: return k.Dopisz(TekstKwotySlownie(wartosc, k.Modul.FSymbolWaluty, AnsiString()));
         case 2: return k.Dopisz(k.Modul.PlatnoscKwotaSlownie(wartosc));
-        case 3: return k.Dopisz(TekstKwoty(wartosc, k.Format));
+        // Types 0 and 6 give the value rounded to 2 places.
+        case 3: return k.Dopisz(TekstKwotyZaokraglonej(wartosc, k.Format));
         case 4: return k.Dopisz(TekstIlosci(wartosc, k.Format));
         default: return k.Dopisz(TxfTools(wartosc).ToString(4, 4));
     }
@@ -893,34 +895,59 @@ const std::vector<TKLVSlowo>& Slowa() {
     return slowa;
 }
 
-// The table's entries by the first letter of their name, each letter's in
-// table order, so that a "%" tries only the keywords it can begin; and the
-// first entry a nested text no longer tries. Each entry carries the second
-// letter its text must have, so that the scan passes over the entries that
-// cannot match without reading them.
-struct TWpisLitery {
-    const TKLVSlowo* Slowo;
-    // A name's second letter begins its format form as well, unless the
-    // form puts "Format" straight after the first letter; a customer's
-    // keywords all begin with their prefix.
-    bool ZDruga;
-    char Druga;
-};
-
+// The table's entries by the first two characters after the "%", each
+// pair's in table order, so that a "%" tries only the keywords it can begin;
+// and the first entry a nested text no longer tries. An entry whose second
+// character may vary (its text goes on with "(" or a format form) is in
+// every list of its first letter.
 struct TSlowaWgLitery {
-    std::array<std::vector<TWpisLitery>, 256> Litery;
+    // Index 0: the empty list of a pair no keyword begins with.
+    std::vector<std::vector<const TKLVSlowo*>> Listy{1};
+    std::array<std::array<uint16_t, 256>, 256> Lista{};
     const TKLVSlowo* PierwszeTylkoNaZewnatrz = nullptr;
+
+    const std::vector<const TKLVSlowo*>& Slowa(char APierwsza, char ADruga) const {
+        return Listy[Lista[static_cast<unsigned char>(APierwsza)][static_cast<unsigned char>(ADruga)]];
+    }
 };
 
 const TSlowaWgLitery& SlowaWgLitery() {
     static const TSlowaWgLitery indeks = [] {
         TSlowaWgLitery i;
+        // A name's second letter begins its format form as well, unless the
+        // form puts "Format" straight after the first letter; a customer's
+        // keywords all begin with their prefix.
+        struct TWpis {
+            const TKLVSlowo* Slowo;
+            bool ZDruga;
+            char Druga;
+        };
+        std::array<std::vector<TWpis>, 256> litery;
         for (const TKLVSlowo& s : Slowa()) {
             const bool zDruga = s.Nazwa.size() > 1 && (s.Kontrahent != nullptr || s.Nazwa[1] != '(');
-            i.Litery[static_cast<unsigned char>(s.Nazwa[0])].push_back({&s, zDruga, zDruga ? s.Nazwa[1] : '\0'});
+            litery[static_cast<unsigned char>(s.Nazwa[0])].push_back({&s, zDruga, zDruga ? s.Nazwa[1] : '\0'});
             if (s.TylkoNaZewnatrz && i.PierwszeTylkoNaZewnatrz == nullptr) i.PierwszeTylkoNaZewnatrz = &s;
         }
         if (i.PierwszeTylkoNaZewnatrz == nullptr) i.PierwszeTylkoNaZewnatrz = Slowa().data() + Slowa().size();
+        for (size_t pierwsza = 0; pierwsza < litery.size(); ++pierwsza) {
+            const std::vector<TWpis>& wpisy = litery[pierwsza];
+            if (wpisy.empty()) continue;
+            // The second characters no entry names share the list of the
+            // entries that take any.
+            std::array<bool, 256> nazwana{};
+            for (const TWpis& w : wpisy)
+                if (w.ZDruga) nazwana[static_cast<unsigned char>(w.Druga)] = true;
+            auto lista = [&](bool AKazda, char ADruga) {
+                std::vector<const TKLVSlowo*> l;
+                for (const TWpis& w : wpisy)
+                    if (!w.ZDruga || (!AKazda && w.Druga == ADruga)) l.push_back(w.Slowo);
+                i.Listy.push_back(std::move(l));
+                return static_cast<uint16_t>(i.Listy.size() - 1);
+            };
+            const uint16_t pozostale = lista(true, '\0');
+            for (size_t druga = 0; druga < 256; ++druga)
+                i.Lista[pierwsza][druga] = nazwana[druga] ? lista(false, static_cast<char>(druga)) : pozostale;
+        }
         return i;
     }();
     return indeks;
@@ -953,11 +980,10 @@ void TDmKLVWydrukDok::RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZ
         const char pierwsza = pozycja + 1 < dlugosc ? tekst[static_cast<size_t>(pozycja + 1)] : '\0';
         const char druga = pozycja + 2 < dlugosc ? tekst[static_cast<size_t>(pozycja + 2)] : '\0';
         const TSlowaWgLitery& indeks = SlowaWgLitery();
-        for (const TWpisLitery& wpis : indeks.Litery[static_cast<unsigned char>(pierwsza)]) {
+        for (const TKLVSlowo* wpis : indeks.Slowa(pierwsza, druga)) {
             // A nested text stops where the outer-only keywords begin.
-            if (AZagniezdzony && wpis.Slowo >= indeks.PierwszeTylkoNaZewnatrz) break;
-            if (wpis.ZDruga && wpis.Druga != druga) continue;
-            const TKLVSlowo& slowo = *wpis.Slowo;
+            if (AZagniezdzony && wpis >= indeks.PierwszeTylkoNaZewnatrz) break;
+            const TKLVSlowo& slowo = *wpis;
             if (slowo.Warunek != nullptr && !slowo.Warunek(*this)) continue;
             int koniec = pozycja;
             bool format = false;

@@ -3,7 +3,7 @@
 // copy), and the date parts of the date fields.
 #include <algorithm>
 #include <initializer_list>
-#include <unordered_map>
+#include <vector>
 
 #include "exchange/print/TDmKLVWydrukDok.h"
 #include "library/foundation/TxTools.h"
@@ -58,17 +58,20 @@ const TWierszPraw TabelaPraw[] = {
     {{86, 128}, 376, 376, TRegula::Zawsze},
 };
 
-// The row of a document type, found through a hash of the types; the last
-// row that names a type is the one that counts.
+// The row of a document type, found by the type's place in a list made
+// once (the types are small numbers); the last row that names a type is the
+// one that counts.
 const TWierszPraw* WierszTypu(int ATyp) {
-    static const std::unordered_map<int, const TWierszPraw*> wiersze = [] {
-        std::unordered_map<int, const TWierszPraw*> m;
-        for (const TWierszPraw& w : TabelaPraw)
-            for (int typ : w.Typy) m[typ] = &w;
-        return m;
+    static const std::vector<const TWierszPraw*> wiersze = [] {
+        std::vector<const TWierszPraw*> w;
+        for (const TWierszPraw& wiersz : TabelaPraw)
+            for (int typ : wiersz.Typy) {
+                if (static_cast<size_t>(typ) >= w.size()) w.resize(static_cast<size_t>(typ) + 1);
+                w[static_cast<size_t>(typ)] = &wiersz;
+            }
+        return w;
     }();
-    const auto found = wiersze.find(ATyp);
-    return found != wiersze.end() ? found->second : nullptr;
+    return ATyp >= 0 && static_cast<size_t>(ATyp) < wiersze.size() ? wiersze[static_cast<size_t>(ATyp)] : nullptr;
 }
 
 // The session mode at which purchases of a central document use the

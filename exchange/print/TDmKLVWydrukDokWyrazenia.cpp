@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -293,12 +294,23 @@ struct TPorzadekPoWierszach {
 // the text ends first. Every bracket of an expression that parses is one of
 // its brackets, so this is where its parse ends.
 size_t KoniecWyrazenia(std::string_view ATekst, size_t AOd) {
-    int glebokosc = 0;
-    for (size_t i = AOd; i < ATekst.size(); ++i) {
-        if (ATekst[i] == '(') ++glebokosc;
-        if (ATekst[i] == ')' && --glebokosc < 0) return i;
+    // From one ")" to the next, counting the "(" before each: the library's
+    // search for a byte reads many at a time, a field's expression holds a
+    // few brackets.
+    const char* const poczatek = ATekst.data();
+    const char* const koniec = poczatek + ATekst.size();
+    const char* od = poczatek + std::min(AOd, ATekst.size());
+    size_t glebokosc = 0;
+    for (;;) {
+        const auto* zamkniecie = static_cast<const char*>(std::memchr(od, ')', static_cast<size_t>(koniec - od)));
+        if (zamkniecie == nullptr) return std::string_view::npos;
+        for (const char* o = od;
+             (o = static_cast<const char*>(std::memchr(o, '(', static_cast<size_t>(zamkniecie - o)))) != nullptr; ++o)
+            ++glebokosc;
+        if (glebokosc == 0) return static_cast<size_t>(zamkniecie - poczatek);
+        --glebokosc;
+        od = zamkniecie + 1;
     }
-    return std::string_view::npos;
 }
 
 void ZablokujTowar(TDmKLVWydrukDok& AModul, int ATowId) {
@@ -307,20 +319,70 @@ void ZablokujTowar(TDmKLVWydrukDok& AModul, int ATowId) {
 
 }  // namespace
 
-long double TDmKLVWydrukDok::ObliczElementyWyrazenia(TKLVElementWyrazenia* AElementy) {
-    while (AElementy[0].Operator != KLV_OP_BRAK) {
-        int q = 0;
-        while (AElementy[q + 1].Operator != KLV_OP_BRAK && AElementy[q + 1].Priorytet > AElementy[q].Priorytet) ++q;
-        AElementy[q + 1].Wartosc =
-            ZastosujOperator(AElementy[q].Operator, AElementy[q].Wartosc, AElementy[q + 1].Wartosc);
-        int i = q;
+namespace {
+
+// An item as the evaluation needs it, with the place of the item after it:
+// combining two items drops the first by a link instead of moving every
+// item after it, and the names stay with the parsed expression.
+struct TOperand {
+    long double Wartosc;
+    int Operator;
+    int Priorytet;
+    int Nastepny;
+};
+
+// Combines, as long as more than one item is left, the first item whose
+// follower does not bind more tightly with that follower, which takes the
+// result: the operators apply in the order of their priorities, and of equal
+// ones from the left.
+long double ObliczOperandy(TOperand* AOperandy) {
+    int pierwszy = 0;
+    while (AOperandy[pierwszy].Operator != KLV_OP_BRAK) {
+        int poprzedni = -1, q = pierwszy;
         for (;;) {
-            AElementy[i] = AElementy[i + 1];
-            if (AElementy[i].Operator == KLV_OP_BRAK) break;
-            ++i;
+            const TOperand& dalej = AOperandy[AOperandy[q].Nastepny];
+            if (dalej.Operator == KLV_OP_BRAK || dalej.Priorytet <= AOperandy[q].Priorytet) break;
+            poprzedni = q;
+            q = AOperandy[q].Nastepny;
+        }
+        const int nastepny = AOperandy[q].Nastepny;
+        AOperandy[nastepny].Wartosc =
+            ZastosujOperator(AOperandy[q].Operator, AOperandy[q].Wartosc, AOperandy[nastepny].Wartosc);
+        if (poprzedni < 0) pierwszy = nastepny;
+        else AOperandy[poprzedni].Nastepny = nastepny;
+    }
+    return AOperandy[pierwszy].Wartosc;
+}
+
+// A short expression's items stay on the stack.
+class TOperandy {
+public:
+    TOperandy(const TOperandy&) = delete;
+    TOperandy& operator=(const TOperandy&) = delete;
+    explicit TOperandy(int AIlosc) {
+        if (AIlosc > static_cast<int>(FKrotkie.size())) {
+            FDlugie.resize(static_cast<size_t>(AIlosc));
+            FOperandy = FDlugie.data();
         }
     }
-    return AElementy[0].Wartosc;
+    TOperand& operator[](int AIndeks) { return FOperandy[AIndeks]; }
+    long double Oblicz() { return ObliczOperandy(FOperandy); }
+
+private:
+    std::array<TOperand, 32> FKrotkie;
+    std::vector<TOperand> FDlugie;
+    TOperand* FOperandy = FKrotkie.data();
+};
+
+}  // namespace
+
+long double TDmKLVWydrukDok::ObliczElementyWyrazenia(TKLVElementWyrazenia* AElementy) {
+    int ilosc = 1;
+    while (AElementy[ilosc - 1].Operator != KLV_OP_BRAK) ++ilosc;
+    TOperandy operandy(ilosc);
+    for (int i = 0; i < ilosc; ++i)
+        operandy[i] = {AElementy[i].Wartosc, AElementy[i].Operator, AElementy[i].Priorytet, i + 1};
+    return operandy.Oblicz();
 }
 
 const std::vector<TKLVNazwaWKontekscie>* TKLVWyrazenieParsowane::NazwyWKontekscie(int AKontekst) const {
@@ -338,27 +400,21 @@ const std::vector<TKLVNazwaWKontekscie>* TKLVWyrazenieParsowane::NazwyWKonteksci
 }
 
 long double TDmKLVWydrukDok::ObliczRaz(const TKLVWyrazenieParsowane& AWyrazenie, int AKontekst) {
-    // The evaluation works on a copy, since a sum evaluates the same items
-    // once a row; a short expression's copy stays on the stack.
-    constexpr int NaStosie = 32;
+    // The evaluation works on operands of its own, since a sum evaluates the
+    // same items once a row.
     const int ilosc = AWyrazenie.Ilosc;
-    std::array<TKLVElementWyrazenia, NaStosie> krotka;
-    std::vector<TKLVElementWyrazenia> dluga;
-    TKLVElementWyrazenia* kopia = krotka.data();
-    if (ilosc > NaStosie) {
-        dluga.resize(static_cast<size_t>(ilosc));
-        kopia = dluga.data();
-    }
-    std::copy(AWyrazenie.Elementy.begin(), AWyrazenie.Elementy.begin() + ilosc, kopia);
+    TOperandy operandy(ilosc);
     const std::vector<TKLVNazwaWKontekscie>* nazwy = AWyrazenie.NazwyWKontekscie(AKontekst);
     TKLVTypDokumentu typy;
     for (int i = 0; i < ilosc; ++i) {
-        if (kopia[i].Nazwa.empty()) continue;
-        kopia[i].Wartosc = nazwy != nullptr
-                               ? WartoscNazwy((*nazwy)[static_cast<size_t>(i)], kopia[i].Nazwa, false, typy)
-                               : WartoscPola(kopia[i].Nazwa, AKontekst, false);
+        const TKLVElementWyrazenia& e = AWyrazenie.Elementy[static_cast<size_t>(i)];
+        long double wartosc = e.Wartosc;
+        if (!e.Nazwa.empty())
+            wartosc = nazwy != nullptr ? WartoscNazwy((*nazwy)[static_cast<size_t>(i)], e.Nazwa, false, typy)
+                                       : WartoscPola(e.Nazwa, AKontekst, false);
+        operandy[i] = {wartosc, e.Operator, e.Priorytet, i + 1};
     }
-    return ObliczElementyWyrazenia(kopia);
+    return operandy.Oblicz();
 }
 
 long double TDmKLVWydrukDok::SumujWyrazenie(const TKLVWyrazenieParsowane& AWyrazenie, int ATyp) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <type_traits>
 
 #include "platform/SysUtils.h"
@@ -23,6 +24,25 @@ inline constexpr double kScales[21] = {1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4
 
 inline int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
+// The floor of a finite h >= 0. In extended precision below 2^63 it is found
+// by adding and taking away 2^63: the sum lies where the steps are whole
+// numbers, so it rounds h to the nearest whole number, and one less is the
+// floor when that went up. The same number floorl gives, without its change
+// of the processor's rounding mode and back, which took most of a rounding's
+// time.
+template <typename T>
+T FloorOfNonNegative(T h) {
+    if constexpr (std::is_same_v<T, long double> && std::numeric_limits<long double>::digits == 64) {
+        constexpr long double p63 = 0x1p63L;
+        if (h < p63) {
+            // Without fast-math no compiler may fold the two steps.
+            const long double nearest = (h + p63) - p63;
+            return nearest > h ? nearest - 1 : nearest;
+        }
+    }
+    return std::floor(h);
+}
+
 template <typename T>
 T Round(T value, int places, TRoundDirection direction) {
     if (value == 0) return 0;
@@ -39,7 +59,7 @@ T Round(T value, int places, TRoundDirection direction) {
     // A magnitude this large has no digits left at these places; scaling it
     // overflowed, and working on with infinity would turn it into infinity.
     if (!std::isfinite(h)) return value;
-    const T l = std::floor(h);
+    const T l = FloorOfNonNegative(h);
     const T lo = l / s;
     const T hi = (l + 1) / s;
 

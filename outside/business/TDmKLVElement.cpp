@@ -250,17 +250,30 @@ TKLVPolaRekordu::const_iterator TKLVPolaRekordu::ZnajdzNazwe(std::string_view AN
     char bufor[64];
     const size_t dlugosc = do_ - od;
     if (dlugosc > sizeof bufor) return find(AnsiLowerCase(ANazwa.substr(od, dlugosc)));
-    // The key and its hash in one pass.
-    uint32_t skrot = 2166136261u;
-    for (size_t i = 0; i < dlugosc; ++i) {
-        const char c = ANazwa[od + i];
-        // The code page's first half is ASCII, whose case needs no table.
-        bufor[i] = c >= 'A' && c <= 'Z'                   ? static_cast<char>(c + ('a' - 'A'))
-                   : static_cast<unsigned char>(c) < 0x80 ? c
-                                                          : AnsiLowerChar(c);
-        skrot = (skrot ^ static_cast<unsigned char>(bufor[i])) * 16777619u;
+    // The name's letters in lower case, as the keys hold them; the code
+    // page's first half is ASCII, whose case needs no table.
+    const char* const nazwa = ANazwa.data() + od;
+    const auto litera = [&](size_t AIndeks) {
+        const char c = nazwa[AIndeks];
+        return static_cast<unsigned char>(c >= 'A' && c <= 'Z'                   ? static_cast<char>(c + ('a' - 'A'))
+                                          : static_cast<unsigned char>(c) < 0x80 ? c
+                                                                                 : AnsiLowerChar(c));
+    };
+    // The hash of a few letters and the length tells the few names a getter
+    // reads apart as well as a hash of every letter, whose chain of
+    // multiplications took a third of the look-up; and the place it keeps
+    // is checked against the name as it stands, without making its key.
+    const uint32_t skrot = dlugosc == 0 ? 0
+                                        : litera(0) * 7u + litera(dlugosc - 1) * 31u + litera(dlugosc / 2) * 131u +
+                                              static_cast<uint32_t>(dlugosc) * 17u;
+    uint16_t& ostatnie = FOstatnie[skrot % FOstatnie.size()];
+    if (ostatnie != 0 && ostatnie <= FPola.size()) {
+        const std::string& klucz = FPola[ostatnie - 1].first;
+        bool rowny = klucz.size() == dlugosc;
+        for (size_t i = 0; rowny && i < dlugosc; ++i) rowny = static_cast<unsigned char>(klucz[i]) == litera(i);
+        if (rowny) return FPola.cbegin() + static_cast<std::ptrdiff_t>(ostatnie - 1);
     }
-    const std::string_view klucz(bufor, dlugosc);
+    for (size_t i = 0; i < dlugosc; ++i) bufor[i] = static_cast<char>(litera(i));
     // <0, 0, >0 as the stored key sorts before, with or after the name;
     // byte by byte, as the keys were sorted, and inline, as the names are
     // short.
@@ -273,15 +286,12 @@ TKLVPolaRekordu::const_iterator TKLVPolaRekordu::ZnajdzNazwe(std::string_view AN
         }
         return AKlucz.size() < dlugosc ? -1 : AKlucz.size() > dlugosc ? 1 : 0;
     };
-    uint32_t& ostatnie = FOstatnie[skrot % FOstatnie.size()];
-    if (ostatnie != 0 && ostatnie <= FPola.size() && FPola[ostatnie - 1].first == klucz)
-        return FPola.cbegin() + static_cast<std::ptrdiff_t>(ostatnie - 1);
     size_t od_ = 0, do__ = FPola.size();
     while (od_ < do__) {
         const size_t srodek = od_ + (do__ - od_) / 2;
         const int wynik = porownaj(FPola[srodek].first);
         if (wynik == 0) {
-            ostatnie = static_cast<uint32_t>(srodek + 1);
+            if (srodek + 1 < UINT16_MAX) ostatnie = static_cast<uint16_t>(srodek + 1);
             return FPola.cbegin() + static_cast<std::ptrdiff_t>(srodek);
         }
         if (wynik < 0) od_ = srodek + 1;
@@ -290,16 +300,16 @@ TKLVPolaRekordu::const_iterator TKLVPolaRekordu::ZnajdzNazwe(std::string_view AN
     return FPola.cend();
 }
 
-bool TDmKLVElement::CzyJestPole(const AnsiString& ANazwa) const { return FPola.ZnajdzNazwe(ANazwa) != FPola.end(); }
+bool TDmKLVElement::CzyJestPole(std::string_view ANazwa) const { return FPola.ZnajdzNazwe(ANazwa) != FPola.end(); }
 
-const TKLVWartoscPola& TDmKLVElement::Pole(const AnsiString& ANazwa) const {
+const TKLVWartoscPola& TDmKLVElement::Pole(std::string_view ANazwa) const {
     const auto found = FPola.ZnajdzNazwe(ANazwa);
     if (found == FPola.end())
-        throw EKLVExceptionBase(Ansi("Rekord tabeli ") + Tabela() + Ansi(" nie ma pola ") + ANazwa);
+        throw EKLVExceptionBase(Ansi("Rekord tabeli ") + Tabela() + Ansi(" nie ma pola ") + AnsiString(ANazwa));
     return found->second;
 }
 
-AnsiString TDmKLVElement::GetTekst(const AnsiString& ANazwa) const {
+AnsiString TDmKLVElement::GetTekst(std::string_view ANazwa) const {
     const TKLVWartoscPola& v = Pole(ANazwa);
     if (v.Null) return AnsiString();
     return v.Tekstowa ? v.Tekst : Liczba(v.Liczba);
@@ -323,23 +333,21 @@ double LiczbaWartosci(const TKLVWartoscPola& v) {
 
 }  // namespace
 
-int TDmKLVElement::GetInt(const AnsiString& ANazwa, int ADomyslna) const {
-    return IntWartosci(Pole(ANazwa), ADomyslna);
-}
+int TDmKLVElement::GetInt(std::string_view ANazwa, int ADomyslna) const { return IntWartosci(Pole(ANazwa), ADomyslna); }
 
-double TDmKLVElement::GetLiczba(const AnsiString& ANazwa) const { return LiczbaWartosci(Pole(ANazwa)); }
+double TDmKLVElement::GetLiczba(std::string_view ANazwa) const { return LiczbaWartosci(Pole(ANazwa)); }
 
-double TDmKLVElement::GetLiczbaLubZero(const AnsiString& ANazwa) const {
+double TDmKLVElement::GetLiczbaLubZero(std::string_view ANazwa) const {
     const auto found = FPola.ZnajdzNazwe(ANazwa);
     return found != FPola.end() ? LiczbaWartosci(found->second) : 0;
 }
 
-int TDmKLVElement::GetIntLubDomyslna(const AnsiString& ANazwa, int ADomyslna) const {
+int TDmKLVElement::GetIntLubDomyslna(std::string_view ANazwa, int ADomyslna) const {
     const auto found = FPola.ZnajdzNazwe(ANazwa);
     return found != FPola.end() ? IntWartosci(found->second, ADomyslna) : ADomyslna;
 }
 
-TDateTime TDmKLVElement::GetData(const AnsiString& ANazwa) const {
+TDateTime TDmKLVElement::GetData(std::string_view ANazwa) const {
     const TKLVWartoscPola& v = Pole(ANazwa);
     return v.Null || v.Tekstowa ? 0 : v.Liczba;
 }

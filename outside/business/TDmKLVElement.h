@@ -89,10 +89,11 @@ private:
 
     std::vector<value_type> FPola;
     // The places of the names read last, by a hash of their key (place + 1,
-    // 0 for none): a getter reads the same few columns again and again. A
-    // place is checked against the key it holds before it is used, so one
-    // that a change has moved is no more than a miss.
-    mutable std::array<uint32_t, 8> FOstatnie{};
+    // 0 for none): a getter reads the same few columns again and again, a
+    // printout's fields some dozen of them. A place is checked against the
+    // key it holds before it is used, so one that a change has moved is no
+    // more than a miss.
+    mutable std::array<uint16_t, 32> FOstatnie{};
 };
 
 // Lower-case column name -> the name as read. The rows of one statement
@@ -139,18 +140,20 @@ class TDmKLVElement : public TComponent {
     int GetId() const { return FId; }
 
     // --- Column access (names without regard to case) ---------------------
-    bool CzyJestPole(const AnsiString& ANazwa) const;
+    // The readers take a view: a getter names its column by a literal, which
+    // then needs no string made at every call.
+    bool CzyJestPole(std::string_view ANazwa) const;
     // EKLVExceptionBase for a column the record does not have.
-    const TKLVWartoscPola& Pole(const AnsiString& ANazwa) const;
-    AnsiString GetTekst(const AnsiString& ANazwa) const;            // null: empty
-    int GetInt(const AnsiString& ANazwa, int ADomyslna = 0) const;  // null: the default
-    double GetLiczba(const AnsiString& ANazwa) const;               // null: 0
-    TDateTime GetData(const AnsiString& ANazwa) const;              // null: 0
-    bool GetFlaga(const AnsiString& ANazwa) const { return GetInt(ANazwa) != 0; }
+    const TKLVWartoscPola& Pole(std::string_view ANazwa) const;
+    AnsiString GetTekst(std::string_view ANazwa) const;            // null: empty
+    int GetInt(std::string_view ANazwa, int ADomyslna = 0) const;  // null: the default
+    double GetLiczba(std::string_view ANazwa) const;               // null: 0
+    TDateTime GetData(std::string_view ANazwa) const;              // null: 0
+    bool GetFlaga(std::string_view ANazwa) const { return GetInt(ANazwa) != 0; }
     // GetLiczba and GetInt of a column the record may not have (0 and the
     // default then), with one lookup of the name.
-    double GetLiczbaLubZero(const AnsiString& ANazwa) const;
-    int GetIntLubDomyslna(const AnsiString& ANazwa, int ADomyslna) const;
+    double GetLiczbaLubZero(std::string_view ANazwa) const;
+    int GetIntLubDomyslna(std::string_view ANazwa, int ADomyslna) const;
     void SetTekst(const AnsiString& ANazwa, const AnsiString& AWartosc);
     void SetInt(const AnsiString& ANazwa, int AWartosc);
     void SetLiczba(const AnsiString& ANazwa, double AWartosc);

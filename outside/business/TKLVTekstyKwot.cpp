@@ -1,5 +1,6 @@
 #include "outside/business/TKLVTekstyKwot.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -22,31 +23,44 @@ unsigned long long LiczbaJednostek(long double AWartosc, long double ASkala) {
     return static_cast<unsigned long long>(std::llroundl(jednostki));
 }
 
-// Digits of |AWartosc| rounded to AMiejsca places, the whole part grouped
-// by blanks when asked, the decimals cut to what ANajmniej requires.
-AnsiString Liczba(long double AWartosc, int AMiejsca, int ANajmniej, bool AGrupuj) {
-    const long double zaokraglona = TxfTools::Round(AWartosc, AMiejsca);
+// Digits of |AWartosc| rounded to AMiejsca places (at most 4), the whole
+// part grouped by blanks when asked, the decimals cut to what ANajmniej
+// requires. Written from the last digit back into one buffer: a printout
+// writes thousands of these, and the texts of the parts cost more than the
+// figure.
+AnsiString Liczba(long double AWartosc, int AMiejsca, int ANajmniej, bool AGrupuj, bool AZaokraglona = false) {
+    const long double zaokraglona = AZaokraglona ? AWartosc : TxfTools::Round(AWartosc, AMiejsca);
     const bool ujemna = zaokraglona < 0;
     long double skala = 1;
     for (int i = 0; i < AMiejsca; ++i) skala *= 10;
-    const unsigned long long calosc = LiczbaJednostek(zaokraglona, skala);
-    unsigned long long czescCala = calosc;
-    std::string ulamek;
-    for (int i = 0; i < AMiejsca; ++i) {
-        ulamek.insert(ulamek.begin(), static_cast<char>('0' + czescCala % 10));
-        czescCala /= 10;
+    unsigned long long reszta = LiczbaJednostek(zaokraglona, skala);
+    // 2^63 has 19 digits, 6 blanks between their groups; a sign, a comma and
+    // 4 decimals.
+    std::array<char, 32> bufor;
+    char* const koniec = bufor.data() + bufor.size();
+    char* p = koniec;
+    std::array<char, 4> ulamek{};
+    const int miejsca = AMiejsca > 0 ? AMiejsca : 0;
+    for (int i = miejsca; i-- > 0;) {
+        ulamek[static_cast<size_t>(i)] = static_cast<char>('0' + reszta % 10);
+        reszta /= 10;
     }
-    while (static_cast<int>(ulamek.size()) > ANajmniej && !ulamek.empty() && ulamek.back() == '0') ulamek.pop_back();
-    const std::string cyfry = std::to_string(czescCala);
-    std::string grupy;
-    for (size_t i = 0; i < cyfry.size(); ++i) {
-        if (AGrupuj && i > 0 && (cyfry.size() - i) % 3 == 0) grupy += ' ';
-        grupy += cyfry[i];
+    int zostaje = miejsca;
+    while (zostaje > ANajmniej && zostaje > 0 && ulamek[static_cast<size_t>(zostaje - 1)] == '0') --zostaje;
+    if (zostaje > 0) {
+        p -= zostaje;
+        std::copy(ulamek.data(), ulamek.data() + zostaje, p);
+        *--p = ',';
     }
-    AnsiString wynik = ujemna ? AnsiString("-") : AnsiString();
-    wynik += grupy;
-    if (!ulamek.empty()) wynik += "," + ulamek;
-    return wynik;
+    int cyfr = 0;
+    do {
+        if (AGrupuj && cyfr > 0 && cyfr % 3 == 0) *--p = ' ';
+        *--p = static_cast<char>('0' + reszta % 10);
+        reszta /= 10;
+        ++cyfr;
+    } while (reszta != 0);
+    if (ujemna) *--p = '-';
+    return AnsiString(p, static_cast<size_t>(koniec - p));
 }
 
 constexpr std::array<const char*, 20> Jednosci = {
@@ -128,6 +142,8 @@ std::string Slownie(unsigned long long ALiczba) {
 }  // namespace
 
 AnsiString TekstKwoty(long double AKwota, bool AFormat) { return Liczba(AKwota, 2, 2, AFormat); }
+
+AnsiString TekstKwotyZaokraglonej(long double AKwota, bool AFormat) { return Liczba(AKwota, 2, 2, AFormat, true); }
 
 AnsiString TekstIlosci(long double AIlosc, bool AFormat) { return Liczba(AIlosc, 3, AFormat ? 3 : 0, AFormat); }
 

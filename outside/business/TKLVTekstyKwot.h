@@ -18,6 +18,10 @@
 #include "platform/Text.h"
 
 AnsiString TekstKwoty(long double AKwota, bool AFormat);
+// TekstKwoty of an amount TxfTools::Round has rounded to 2 places already:
+// the same text, as rounding such an amount again gives the same number,
+// without that second rounding.
+AnsiString TekstKwotyZaokraglonej(long double AKwota, bool AFormat);
 AnsiString TekstIlosci(long double AIlosc, bool AFormat);
 // A quantity of goods whose quantity format allows AMiejsca decimals (0 to
 // 3; another value: 3); formatted with exactly that many. ASkrot is

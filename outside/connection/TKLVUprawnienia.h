@@ -8,7 +8,9 @@
 
 class TKLVUprawnienia {
 public:
-    bool Contains(int APrawo) const { return FOdebrane.count(APrawo) == 0; }
+    // A user without a right withheld, the usual one, is answered without a
+    // hash.
+    bool Contains(int APrawo) const { return FOdebrane.empty() || FOdebrane.count(APrawo) == 0; }
     void Odbierz(int APrawo) { FOdebrane.insert(APrawo); }
     void Nadaj(int APrawo) { FOdebrane.erase(APrawo); }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "library/foundation/EMException.h"
 #include "platform/Exception.h"
@@ -86,6 +91,112 @@ TEST_F(TxfToolsTest, RoundingWhereTheFractionRunsOut) {
                                                      : tool.RoundUp(0);
         EXPECT_EQ(got, c.expected);
     }
+}
+
+// The rounding as it is defined, step by step with the library's floorl: the
+// tool finds the floor its own way and must give the very same number.
+long double RoundAsDefined(long double value, int places, char direction) {
+    if (value == 0) return 0;
+    static const double scales[21] = {1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
+                                      1e1,   1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10};
+    const bool negative = value < 0;
+    const bool towardLarger = (direction == 'u') != negative;
+    const long double a = negative ? -value : value;
+    const long double s = scales[std::clamp(places, -10, 10) + 10];
+    const long double tolerance = 1e-10;
+    const long double h = a * s;
+    if (!std::isfinite(h)) return value;
+    const long double l = floorl(h);
+    const long double lo = l / s, hi = (l + 1) / s;
+    long double result;
+    if (a - lo < tolerance) result = lo;
+    else if (hi - a < tolerance) result = hi;
+    else if (direction != 'n') result = towardLarger ? hi : lo;
+    else result = (l + 0.5L - h < tolerance) ? hi : lo;
+    if (result == 0) return 0;
+    return negative ? -result : result;
+}
+
+// Halves and the numbers next to them, steps, the tolerance's edges, whole
+// numbers where the extended number's fraction runs out, at every count of
+// places and in every direction, and thirty thousand random numbers of every size:
+// each rounds to exactly the number of the definition, its sign included.
+TEST_F(TxfToolsTest, RoundingGivesExactlyTheDefinedNumber) {
+    std::vector<long double> values = {0.5L,
+                                       1.5L,
+                                       2.5L,
+                                       0.125L,
+                                       1.005L,
+                                       0.005L,
+                                       1234.5L,
+                                       1e-10L,
+                                       5e-11L,
+                                       1.5e-10L,
+                                       1e10L,
+                                       123456789.5L,
+                                       0x1p62L - 0.5L,
+                                       0x1p62L,
+                                       0x1p63L,
+                                       0x1p63L - 0.5L,
+                                       0x1p63L - 1,
+                                       0x1p63L + 1,
+                                       0x1p64L,
+                                       1e20L,
+                                       1e30L,
+                                       1e300L,
+                                       1e4930L,
+                                       0.49999999999999999997L,
+                                       0.9999999999999999999L};
+    for (int places = -10; places <= 10; ++places) {
+        const long double step = powl(10.0L, -places);
+        for (long double k : {0.0L, 1.0L, 7.0L, 12345.0L, 99999999.0L, 4503599627370495.0L}) {
+            for (long double at : {k * step, (k + 0.5L) * step, (k + 1) * step}) {
+                values.push_back(at);
+                values.push_back(nextafterl(at, 0));
+                values.push_back(nextafterl(at, HUGE_VALL));
+                values.push_back(at + 1e-10L);
+                values.push_back(at - 1e-10L);
+                values.push_back(at + 0.99e-10L);
+                values.push_back(at - 0.99e-10L);
+            }
+        }
+    }
+    std::mt19937_64 random(77);
+    for (int i = 0; i < 30000; ++i) {
+        switch (i % 4) {
+            case 0:
+                values.push_back(std::ldexp(static_cast<long double>(random()), -static_cast<int>(random() % 100)));
+                break;
+            case 1: {
+                double d;
+                const uint64_t bits = random();
+                std::memcpy(&d, &bits, sizeof d);
+                if (std::isfinite(d)) values.push_back(d);
+                break;
+            }
+            case 2: values.push_back(static_cast<long double>(random() % 100000000) / 100); break;
+            default: values.push_back(static_cast<long double>(random() % 2000000) / 1000 + 0.0005L); break;
+        }
+    }
+    int differing = 0;
+    for (long double v : values) {
+        for (long double value : {v, -v}) {
+            for (int places = -11; places <= 11; ++places) {
+                for (char direction : {'n', 'd', 'u'}) {
+                    const TxfTools tool(value);
+                    const long double got = direction == 'n'   ? tool.Round(places)
+                                            : direction == 'd' ? tool.RoundDown(places)
+                                                               : tool.RoundUp(places);
+                    const long double expected = RoundAsDefined(value, places, direction);
+                    if (got == expected && std::signbit(got) == std::signbit(expected)) continue;
+                    if (++differing <= 10)
+                        ADD_FAILURE() << direction << " " << static_cast<double>(value) << " at " << places << ": "
+                                      << static_cast<double>(got) << " against " << static_cast<double>(expected);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(TxfToolsTest, HugeValuesSurviveRounding) { EXPECT_EQ(TxfTools(1e4930L).Round(10), 1e4930L); }
