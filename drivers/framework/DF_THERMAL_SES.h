@@ -188,7 +188,10 @@ class DF_THERMAL_SES : public TObject {
     // ten more reads, else session error 5); with `logged`, a "DF:" line.
     // The printer answers an ENQ with one byte: a status byte with more
     // bytes behind it is noise, so the line is drained (see OdrzucSmieci)
-    // and the answer is session error 5 as well.
+    // and the answer is session error 5 as well. After an answer the
+    // session stopped waiting for, the status only counts when the line
+    // stays quiet behind it; otherwise the line is drained and the printer
+    // asked again.
     unsigned char ReadStatus(bool logged = true);
     // Discards what the line brings until it has been quiet for a moment,
     // so that the next command is not answered from the rest of a flood.
@@ -339,6 +342,10 @@ protected:
 private:
     // The byte WaitForInput saw arriving, until ReadByte hands it out.
     std::optional<unsigned char> Odebrany;
+    // The session stopped waiting for an answer that a slow printer may
+    // still send: until an answer is followed by a quiet line, a status
+    // byte may be the late answer to an earlier ENQ.
+    bool OdpowiedzSpozniona = false;
 };
 
 // How a failing receipt export of a thermal session cancels the receipt:

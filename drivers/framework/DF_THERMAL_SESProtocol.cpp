@@ -140,21 +140,42 @@ unsigned char DF_THERMAL_SES::ReadByte() {
     } catch (const Exception&) {
         arrived = false;
     }
-    if (!arrived) ThrowSesError(sesBrakOdpowiedzi);
+    if (!arrived) {
+        OdpowiedzSpozniona = true;
+        ThrowSesError(sesBrakOdpowiedzi);
+    }
     const unsigned char byte = *Odebrany;
     Odebrany.reset();
     return byte;
 }
 
 unsigned char DF_THERMAL_SES::ReadStatus(bool logged) {
-    unsigned char byte = 0;
-    int tries = 0;
-    do {
-        byte = ReadByte();
-        ++tries;
-    } while (!IsStatus(byte) && tries < StatusTries);
-    if (logged) LogLine("DF:", Hex(byte));
-    if (IsStatus(byte) && !LinkHasInput()) return byte;
+    // A late answer arrives in order, before the answer to the ENQ just
+    // sent, and reads like it; taken as it stands, every later status of the
+    // session would be the one before, and a receipt the printer closed
+    // would read as open. So after a missed answer a status byte only
+    // counts when nothing follows it for a moment.
+    constexpr int QuietWait = 20;  // centiseconds
+    constexpr int InStepAsks = 3;
+    for (int ask = 0;; ++ask) {
+        unsigned char byte = 0;
+        int tries = 0;
+        do {
+            byte = ReadByte();
+            ++tries;
+        } while (!IsStatus(byte) && tries < StatusTries);
+        if (logged) LogLine("DF:", Hex(byte));
+        if (!IsStatus(byte) || LinkHasInput()) break;
+        if (!OdpowiedzSpozniona) return byte;
+        if (!WaitForInput(QuietWait)) {
+            OdpowiedzSpozniona = false;
+            return byte;
+        }
+        OdrzucSmieci();
+        if (ask + 1 >= InStepAsks) break;
+        const char enq = ENQ;
+        SendFrame(&enq, 1);
+    }
     OdrzucSmieci();
     ThrowSesError(sesBlednaOdpowiedz);
 }
@@ -218,7 +239,10 @@ void DF_THERMAL_SES::PotwierdzKoniecParagonu(int centiseconds) {
     int agreed = -1, previous = -1;
     for (int ask = 0; ask < Asks && agreed < 0; ++ask) {
         SendFrame(&enq, 1);
-        if (!WaitForInput(centiseconds)) ThrowSesError(sesBrakOdpowiedzi);
+        if (!WaitForInput(centiseconds)) {
+            OdpowiedzSpozniona = true;
+            ThrowSesError(sesBrakOdpowiedzi);
+        }
         int status = -1;
         const AnsiString errorsBefore = OstatniBlad;
         try {
@@ -247,7 +271,10 @@ void DF_THERMAL_SES::SprawdzNiePrzerwany() {
 bool DF_THERMAL_SES::WaitStatus(int centiseconds) {
     const char enq = ENQ;
     SendFrame(&enq, 1);
-    if (!WaitForInput(centiseconds)) return false;
+    if (!WaitForInput(centiseconds)) {
+        OdpowiedzSpozniona = true;
+        return false;
+    }
     if (ReadStatus() & Accepted) return true;
     return CheckStatus();
 }

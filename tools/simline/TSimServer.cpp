@@ -31,9 +31,14 @@ bool TSimServer::Detach() {
 void TSimServer::Serve(TSimLine& line) {
     FLastTraffic = Clock::now();
     while (!FQuit) {
-        pollfd fds[2] = {{line.PollFd(), static_cast<short>(LineWanted(Clock::now()) ? POLLIN : 0), 0},
-                         {STDIN_FILENO, POLLIN, 0}};
-        const int ready = ::poll(fds, FControl ? 2 : 1, NextTimeout(Clock::now()));
+        // Both hooks answer for the same instant. A line held back now is
+        // woken by the time NextDue gives for now; asked a moment later,
+        // NextDue could find the hold over and ask for no wake-up, and the
+        // poll then waited without end on a line it did not watch.
+        const Clock::time_point turn = Clock::now();
+        const short lineEvents = LineWanted(turn) ? POLLIN : 0;
+        pollfd fds[2] = {{line.PollFd(), lineEvents, 0}, {STDIN_FILENO, POLLIN, 0}};
+        const int ready = ::poll(fds, FControl ? 2 : 1, NextTimeout(turn));
         if (ready < 0 && errno != EINTR) return;
         if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) LineReadable();
         if (FControl && ready > 0 && (fds[1].revents & (POLLIN | POLLHUP))) ReadControl();

@@ -42,7 +42,9 @@ protected:
     // The hooks. Whether the line is read now (a slow line may hold it
     // back); the line polled readable (read it, or take a connection); a
     // control line other than "quit"; the timed work, after every wake-up;
-    // the next time the timed work wants a wake-up (max: none).
+    // the next time the timed work wants a wake-up (max: none). Each turn
+    // asks LineWanted and then NextDue for one and the same instant, so a
+    // line held back at that instant gets its wake-up from NextDue.
     virtual bool LineWanted(Clock::time_point) { return true; }
     virtual void LineReadable() = 0;
     virtual void ControlLine(const std::string& line) = 0;

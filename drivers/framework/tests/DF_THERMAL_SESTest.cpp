@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -299,6 +301,78 @@ TEST_F(ThermalSessionTest, AClosedSessionCannotSend) {
     EXPECT_EQ(Raised([&] { closed.RozpoczecieTransakcji(); }), Ansi("Błąd wysłania danych na port drukarki"));
     closed.ZamknijPort();
     closed.ZamknijPort();
+}
+
+// A printer on a 9600-baud line, on the test's clock: it takes what it is
+// sent in order, a millisecond a byte, and answers each ENQ with its status
+// once it has got that far; a stall holds it back, and it then catches up in
+// order, as a printer busy for a while does.
+uint32_t LineNow = 0;
+uint32_t ReadLineNow() { return LineNow; }
+
+class TSlowPrinterSession : public DF_THERMAL_SES {
+public:
+    using DF_THERMAL_SES::DF_THERMAL_SES;
+
+    void Stall(uint32_t milliseconds) { FFreeAt = std::max(FFreeAt, LineNow + milliseconds); }
+    int Booked = 0;
+    bool Open = false;
+
+protected:
+    bool LinkOpen() const override { return true; }
+    bool LinkWrite(const char* bytes, int count) override {
+        LinkDiscardInput();
+        const std::string frame(bytes, static_cast<std::size_t>(count));
+        FFreeAt = std::max(FFreeAt, LineNow) + static_cast<uint32_t>(count);
+        if (frame == "\x05") {
+            FAnswers.push_back({FFreeAt, static_cast<char>(0x64 | (Open ? 0x02 : 0))});
+        } else if (frame.find("$h") != std::string::npos) {
+            Open = true;
+        } else if (frame.find("$y") != std::string::npos && Open) {
+            Open = false;
+            ++Booked;
+        }
+        return true;
+    }
+    std::optional<unsigned char> LinkRead(int milliseconds) override {
+        const uint32_t until = LineNow + static_cast<uint32_t>(std::max(milliseconds, 1));
+        if (!FAnswers.empty() && FAnswers.front().first <= until) {
+            LineNow = std::max(LineNow, FAnswers.front().first);
+            const char byte = FAnswers.front().second;
+            FAnswers.pop_front();
+            return static_cast<unsigned char>(byte);
+        }
+        LineNow = until;
+        return std::nullopt;
+    }
+    bool LinkHasInput() override { return !FAnswers.empty() && FAnswers.front().first <= LineNow; }
+    void LinkDiscardInput() override {
+        while (LinkHasInput()) FAnswers.pop_front();
+    }
+    void LinkClose() override {}
+
+private:
+    uint32_t FFreeAt = 0;
+    std::deque<std::pair<uint32_t, char>> FAnswers;
+};
+
+TEST_F(ThermalSessionTest, APrinterThatAnsweredLateDoesNotPutTheStatusesOutOfStep) {
+    // Stalled for five seconds at the first line, the printer answers the
+    // ENQs of the lines the session gave up on after it has moved on; the
+    // receipt it then closes must read as closed.
+    struct TLineClock {
+        TClockSource Saved = SetClockSource({.Tick = &ReadLineNow});
+        ~TLineClock() { SetClockSource(Saved); }
+    } clock;
+    LineNow = 1000;
+    TSlowPrinterSession session(&Lib, 5);
+    session.Stawki[0] = 2300;
+    session.RozpoczecieTransakcji();
+    session.Stall(5000);
+    for (int line = 0; line < 5; ++line) session.SprzedazTowaru("Towar", "", 2300, 1, 1.5L, 0);
+    EXPECT_EQ(Raised([&] { session.ZakonczenieTransakcji(1, 7.5L, 0, 0, 0); }), "(nothing raised)");
+    EXPECT_EQ(session.Booked, 1);
+    EXPECT_FALSE(session.Open);
 }
 
 }  // namespace
