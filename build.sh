@@ -145,10 +145,10 @@ start_background_builds() {
 # Once ctest has finished, whatever the builds have left runs at the normal
 # priority, in the foreground. At nice 19 it got almost nothing of a machine
 # whose other work reaches these processors too: in one run the builds took
-# 1,254 s after ctest, most of it waiting for processors other work held. An unprivileged
-# user cannot lower a process's niceness again, so the builds are stopped
-# (ninja keeps every object it finished; at most the compiles running are
-# lost) and the job's own steps below build the rest.
+# 1,254 s after ctest, most of it waiting for processors other work held. An
+# unprivileged user cannot lower a process's niceness again, so the builds are
+# stopped (ninja keeps every object it finished; at most the compiles running
+# are lost) and the job's own steps below build the rest.
 stop_background_builds() {
   kill -TERM -- -"$BACKGROUND_BUILDS" 2>/dev/null || true
   wait "$BACKGROUND_BUILDS" 2>/dev/null || true
