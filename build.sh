@@ -21,6 +21,13 @@ unset CCACHE_BASEDIR
 # The test programs precompile GoogleTest's header; ccache caches such
 # compiles only when told that the header's macros and time stamps may differ.
 export CCACHE_SLOPPINESS=pch_defines,time_macros
+# On a miss ccache first runs the preprocessor, to look the result up by its
+# output, and then the compiler. In depend mode it takes the included files
+# from the dependency file every compile of these builds writes (-MD) and
+# runs the compiler alone: with a cold cache, as in CI, a source of the test
+# build cost a third more than without ccache, and with depend mode a sixth.
+# A warm cache hits as before.
+export CCACHE_DEPEND=1
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
