@@ -21,6 +21,13 @@ unset CCACHE_BASEDIR
 # The test programs precompile GoogleTest's header; ccache caches such
 # compiles only when told that the header's macros and time stamps may differ.
 export CCACHE_SLOPPINESS=pch_defines,time_macros
+# On a miss ccache first runs the preprocessor, to look the result up by its
+# output, and then the compiler. In depend mode it takes the included files
+# from the dependency file every compile of these builds writes (-MD) and
+# runs the compiler alone: with a cold cache, as in CI, a source of the test
+# build cost a third more than without ccache, and with depend mode a sixth.
+# A warm cache hits as before.
+export CCACHE_DEPEND=1
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
@@ -128,21 +135,32 @@ build_deliverables() {
   cmake --build "$top/build" -j "$jobs" --target deliverables "${demo_targets[@]}"
 }
 
-check_deliverables() {
-  build_deliverables
-  "$top/tools/check-deliverables.sh" "$top/build"
-}
-
 # The test job's two other builds (the release deliverables, the clang fuzz
 # targets) run at the lowest priority while ctest runs: many tests wait on
 # pseudo-terminals, servers and time-outs, and on a machine of two cores the
 # builds fill that idle time instead of adding their own half hour. Nice 19
 # leaves the tests their processors whenever they want them. The builds' output
-# goes to a log that is shown when they fail.
+# goes to a log, each build's time with it. They run in a process group of
+# their own, so that they can be stopped as one.
 start_background_builds() {
   local log=$top/build-test/background-builds.log
-  nice -n 19 "$top/build.sh" _background_builds >"$log" 2>&1 &
+  setsid nice -n 19 "$top/build.sh" _background_builds >"$log" 2>&1 &
   BACKGROUND_BUILDS=$!
+  trap 'kill -TERM -- -"$BACKGROUND_BUILDS" 2>/dev/null || true' EXIT
+}
+
+# Once ctest has finished, whatever the builds have left runs at the normal
+# priority, in the foreground. At nice 19 it got almost nothing of a machine
+# whose other work reaches these processors too: in one run the builds took
+# 1,254 s after ctest, most of it waiting for processors other work held. An
+# unprivileged user cannot lower a process's niceness again, so the builds are
+# stopped (ninja keeps every object it finished; at most the compiles running
+# are lost) and the job's own steps below build the rest.
+stop_background_builds() {
+  kill -TERM -- -"$BACKGROUND_BUILDS" 2>/dev/null || true
+  wait "$BACKGROUND_BUILDS" 2>/dev/null || true
+  trap - EXIT
+  echo "== the background builds stopped (their output is in $top/build-test/background-builds.log)"
 }
 
 # Two thirds of the tests' time is spent waiting (on servers they start, on
@@ -170,16 +188,6 @@ seed_test_costs() {
   [ -f "$costs" ] && return 0
   mkdir -p "${costs%/*}"
   cp "$top/tools/test-costs.txt" "$costs"
-}
-
-finish_background_builds() {
-  local log=$top/build-test/background-builds.log
-  if ! wait "$BACKGROUND_BUILDS"; then
-    tail -n 60 "$log" >&2
-    echo "== the release or fuzz build failed; its output is in $log" >&2
-    return 1
-  fi
-  echo "== release deliverables and fuzz targets built (output in $log)"
 }
 
 # The README's first command, run as a user runs it: its last line must be
@@ -459,6 +467,14 @@ fuzz_run() {
   fi
 }
 
+# The test job names each phase's time, so that a slow CI run shows where
+# its time went.
+phase_start=$SECONDS
+phase_done() {
+  echo "== phase $1: $((SECONDS - phase_start)) s (job at $SECONDS s)"
+  phase_start=$SECONDS
+}
+
 install_packages
 case "$job" in
   build)
@@ -468,25 +484,36 @@ case "$job" in
   test)
     check_format
     ensure_test_locale
+    phase_done "format check"
     configure_and_build "$top/build-test" -DCMAKE_BUILD_TYPE=Debug -DBRASSEL_SANITIZE=ON -DBRASSEL_TESTS=ON "${clang_build[@]}" \
       "${test_debug_info[@]}"
+    phase_done "sanitizer build"
     start_background_builds
     seed_test_costs
     tests_ok=1
     (cd "$top/build-test" && ctest --output-on-failure -j "$(ctest_jobs)" --timeout 600) || tests_ok=0
-    finish_background_builds
+    stop_background_builds
+    phase_done "ctest, the release and fuzz builds beside it"
     [ "$tests_ok" -eq 1 ] || { echo "== ctest failed" >&2; exit 1; }
-    check_deliverables
+    build_deliverables
+    phase_done "the rest of the release build"
+    "$top/tools/check-deliverables.sh" "$top/build"
     check_demo
+    phase_done "deliverables check and demo"
     fuzz_build -DFUZZ_QUICK_BUILD=ON
+    phase_done "the rest of the fuzz build"
     seconds=${FUZZ_SECONDS:-$(fuzz_share "$(fuzz_budget)")}
     echo "== fuzzing: $seconds s per target"
     fuzz_run "$seconds" "${FUZZ_SEED:-1}"
+    phase_done "fuzz runs"
+    echo "== the test job took $SECONDS s"
     ;;
   _background_builds)
     # Internal: the test job's builds that run beside ctest.
     build_deliverables
+    phase_done "release build"
     fuzz_build -DFUZZ_QUICK_BUILD=ON
+    phase_done "fuzz build"
     ;;
   fuzz)
     fuzz_build -DFUZZ_QUICK_BUILD=OFF
