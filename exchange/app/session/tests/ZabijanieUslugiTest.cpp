@@ -173,6 +173,18 @@ protected:
         U.Pid = -1;
     }
     bool PlikiZamowienCzekaja() const { return PlikiCzekajace() > 0; }
+    // Whether a file that still waits had orders written before the run
+    // importing it was killed. A kill that falls between two files leaves
+    // none, and the next run then has no order of a file to take as done.
+    bool CzekajacyPlikMaZapisaneZamowienia() const {
+        for (int p = 0; p < static_cast<int>(FPolozone.size()); ++p) {
+            if (!std::filesystem::exists(FImport + "/" + NazwaPliku(p))) continue;
+            std::string ids;
+            for (int n = 0; n < ZamowieniaWPliku; ++n) ids += (n ? "," : "") + std::to_string(ExDokId(p, n));
+            if (Liczba("select count(*) from Dok where TypDok = 49 and Param1 in (" + ids + ")") > 0) return true;
+        }
+        return false;
+    }
     // Whether the service went through every file laid to its end, which
     // on a full disk it does without finishing one: no order is left to
     // write then.
@@ -581,6 +593,7 @@ TEST_P(ZabijanieUslugi, TheFolderReachedThroughAnotherPathAfterAKillRefusesNoOrd
     PolozPliki(false);
     EXPECT_GT(ZabijajPodczasImportu("Test", 3), 0);
     ASSERT_TRUE(PlikiZamowienCzekaja()) << "the kills left no file half done";
+    const bool przerwanyWTrakcie = CzekajacyPlikMaZapisaneZamowienia();
     const std::string sciezka = FImport;
     FImport = inna;
     Konfiguruj();
@@ -591,7 +604,8 @@ TEST_P(ZabijanieUslugi, TheFolderReachedThroughAnotherPathAfterAKillRefusesNoOrd
     SprawdzKoniec(false);
     const std::string log = CzytajBajty(u.Log);
     EXPECT_NE(log.find("Rozpoczynam import pliku: " + inna), std::string::npos);
-    EXPECT_NE(log.find("został zapisany przy przerwanym wcześniej imporcie tego pliku"), std::string::npos) << log;
+    if (przerwanyWTrakcie)
+        EXPECT_NE(log.find("został zapisany przy przerwanym wcześniej imporcie tego pliku"), std::string::npos) << log;
 }
 
 // Order files whose names a Windows client wrote in its code page (bytes
