@@ -29,15 +29,32 @@ double ProcessCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void Receipt20Lines(benchmark::State& state, driver_test::TPosnetMedium medium) {
-    driver_test::TScratchDir dir("axo-bench");
-    driver_test::TPosnetSim sim(medium, dir.Path, "", {"--delay", std::to_string(state.range(0))});
-    TKLVDriverHost host(driver_test::PluginPath("drvaxo"));
+// The driver on the simulator with the bench's rates, and its session
+// (null when it did not open).
+void* OpenSession(TKLVDriverHost& host, driver_test::TPosnetSim& sim) {
     sim.Configure(host);
     host.SetRates({1, 1, 1, 1, 1, 0, 0}, {2300, 800, 500, 0, -1, 0, 0});
     host.RejestrujBiblioteke(42);
     host.RejestrujCallbacks();
-    void* session = host.DFOtworzSesje(1);
+    return host.DFOtworzSesje(1);
+}
+
+// One receipt of 20 lines; the number of driver calls that failed.
+int Receipt20Lines(TKLVDriverHost& host, void* session) {
+    int failures = host.DFRozpoczecieTransakcji(session) != 1;
+    for (int line = 0; line < 20; ++line) {
+        const short rate = static_cast<short>(line % 2 ? 2300 : 800);
+        failures += host.DFSprzedazTowaru(session, "Towar testowy", "szt", rate, 1 + line, 1.99L, 0) != 1;
+    }
+    failures += host.DFZakonczenieTransakcji(session, 500, 0, 0, 0, 1) != 1;
+    return failures;
+}
+
+void Receipt20Lines(benchmark::State& state, driver_test::TPosnetMedium medium) {
+    driver_test::TScratchDir dir("axo-bench");
+    driver_test::TPosnetSim sim(medium, dir.Path, "", {"--delay", std::to_string(state.range(0))});
+    TKLVDriverHost host(driver_test::PluginPath("drvaxo"));
+    void* session = OpenSession(host, sim);
     if (!session) {
         state.SkipWithError("no session");
         return;
@@ -48,12 +65,7 @@ void Receipt20Lines(benchmark::State& state, driver_test::TPosnetMedium medium) 
     for (auto _ : state) {
         const double cpuStart = ProcessCpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
-        failures += host.DFRozpoczecieTransakcji(session) != 1;
-        for (int line = 0; line < 20; ++line) {
-            const short rate = static_cast<short>(line % 2 ? 2300 : 800);
-            failures += host.DFSprzedazTowaru(session, "Towar testowy", "szt", rate, 1 + line, 1.99L, 0) != 1;
-        }
-        failures += host.DFZakonczenieTransakcji(session, 500, 0, 0, 0, 1) != 1;
+        failures += Receipt20Lines(host, session);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         cpu += ProcessCpuSeconds() - cpuStart;
     }
@@ -68,25 +80,15 @@ void ProcessorShare(benchmark::State& state) {
     driver_test::TScratchDir dir("axo-bench");
     driver_test::TPosnetSim sim(driver_test::TPosnetMedium::Tcp, dir.Path, "", {"--delay", "0"});
     TKLVDriverHost host(driver_test::PluginPath("drvaxo"));
-    sim.Configure(host);
-    host.SetRates({1, 1, 1, 1, 1, 0, 0}, {2300, 800, 500, 0, -1, 0, 0});
-    host.RejestrujBiblioteke(42);
-    host.RejestrujCallbacks();
-    void* session = host.DFOtworzSesje(1);
+    void* session = OpenSession(host, sim);
     if (!session) {
         state.SkipWithError("no session");
         return;
     }
     int failures = 0;
     for (auto _ : state) {
-        const TBenchSpread share = RunBenchCpuShare("a 20-line receipt through drvaxo on TCP, delay 0", 15, [&] {
-            failures += host.DFRozpoczecieTransakcji(session) != 1;
-            for (int line = 0; line < 20; ++line) {
-                const short rate = static_cast<short>(line % 2 ? 2300 : 800);
-                failures += host.DFSprzedazTowaru(session, "Towar testowy", "szt", rate, 1 + line, 1.99L, 0) != 1;
-            }
-            failures += host.DFZakonczenieTransakcji(session, 500, 0, 0, 0, 1) != 1;
-        });
+        const TBenchSpread share = RunBenchCpuShare("a 20-line receipt through drvaxo on TCP, delay 0", 15,
+                                                    [&] { failures += Receipt20Lines(host, session); });
         BenchLastLine() = BenchContrastLine("wall time", "processor time of a 20-line receipt, drvaxo on TCP", share);
     }
     host.DFZamknijSesje(session);
