@@ -69,8 +69,19 @@ void TextDocumentToPrinterFile(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
 }
 
+// The tests' print server with the bench's one queue and nothing else.
+TCupsTestServer& BenchServer() {
+    TCupsTestServer& server = TCupsTestServer::Shared();
+    server.RemoveAllQueues();
+    server.AddQueue("Bench");
+    return server;
+}
+
+// The 100-page graphic document, built for the bench's queue. The members'
+// order matters: the folder comes first, and the queue is in place before
+// the printer is made.
 struct TGraphicFixture {
-    TGraphicFixture() : Printer(nullptr) {
+    TGraphicFixture() : Server(BenchServer()), Printer(nullptr) {
         Band = MakeBand(1, 1, 1800, 2800 / FieldsPerPage);
         TMPrintField* field = AddField(Band.get(), 0, 0, 0, 0, "Pozycja dokumentu z ceną 12,50 zł i ilością 3 szt.");
         TMPrintStyle* style = Band->Styles()->Add();
@@ -81,23 +92,21 @@ struct TGraphicFixture {
             Band->Rows()->GetRows(0)->SetHeight(doc->PageHeight() / FieldsPerPage);
             AddRecords(doc, Band.get(), GraphicPages * FieldsPerPage);
         };
+        Printer.RebuildGraphicDoc();
     }
+    TTestFolder Folder;
+    TCupsTestServer& Server;
     std::unique_ptr<TMPrintBand> Band;
     TMPrinter Printer;
 };
 
 void GraphicDocumentThroughPrintServer(benchmark::State& state) {
-    TTestFolder folder;
-    TCupsTestServer& server = TCupsTestServer::Shared();
-    server.RemoveAllQueues();
-    server.AddQueue("Bench");
     TGraphicFixture fixture;
-    fixture.Printer.RebuildGraphicDoc();
     for (auto _ : state) {
         fixture.Printer.PrintGraphicToDriver(0, -1);
         state.PauseTiming();
-        server.WaitForJobs(1);
-        server.ClearCapture();
+        fixture.Server.WaitForJobs(1);
+        fixture.Server.ClearCapture();
         state.ResumeTiming();
     }
     state.counters["pages"] = fixture.Printer.GraphicDoc->GetPageCount();
@@ -126,13 +135,8 @@ void WritePdf(TGraphicFixture& fixture, const std::string& file) {
 }
 
 void GraphicDocumentToPdfFile(benchmark::State& state) {
-    TTestFolder folder;
-    TCupsTestServer& server = TCupsTestServer::Shared();
-    server.RemoveAllQueues();
-    server.AddQueue("Bench");
     TGraphicFixture fixture;
-    fixture.Printer.RebuildGraphicDoc();
-    const std::string file = folder / "bench.pdf";
+    const std::string file = fixture.Folder / "bench.pdf";
     for (auto _ : state) WritePdf(fixture, file);
     state.counters["pages"] = fixture.Printer.GraphicDoc->GetPageCount();
 }
@@ -146,18 +150,13 @@ int PdfPages(const std::string& data) {
 }
 
 void GraphicJobAgainstLibcups(benchmark::State& state) {
-    TTestFolder folder;
-    TCupsTestServer& server = TCupsTestServer::Shared();
-    server.RemoveAllQueues();
-    server.AddQueue("Bench");
     TGraphicFixture fixture;
-    fixture.Printer.RebuildGraphicDoc();
-    const std::string file = folder / "peer.pdf";
+    const std::string file = fixture.Folder / "peer.pdf";
     std::vector<int> pages;
     const auto taken = [&] {
-        const std::vector<TCapturedJob> jobs = server.WaitForJobs(1);
+        const std::vector<TCapturedJob> jobs = fixture.Server.WaitForJobs(1);
         pages.push_back(jobs.size() == 1 && jobs[0].Data.compare(0, 5, "%PDF-") == 0 ? PdfPages(jobs[0].Data) : -1);
-        server.ClearCapture();
+        fixture.Server.ClearCapture();
     };
     const std::vector<TBenchContender> contenders = {
         {"TPdfDocument and cupsPrintFile", nullptr,
