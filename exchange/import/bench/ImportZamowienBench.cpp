@@ -441,6 +441,36 @@ void UruchomPrzywracanie(const std::string& APolecenie) {
     std::exit(1);
 }
 
+// A transaction's mark taken on the connection: autocommit off at its
+// start, a commit and autocommit on again at its end. False for any other
+// statement; dobrze turns false when the commit failed.
+bool ZnakTransakcji(SQLHDBC dbc, const std::string& ATekst, bool& dobrze) {
+    if (ATekst == PoczatekTransakcji) {
+        SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+        return true;
+    }
+    if (ATekst == KoniecTransakcji) {
+        dobrze = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT)) && dobrze;
+        SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        return true;
+    }
+    return false;
+}
+
+// Every row of the executed statement's result fetched and each of its
+// values read as text into komorka; the cursor closed after.
+void CzytajWynik(SQLHSTMT st, char (&komorka)[4096]) {
+    SQLSMALLINT kolumny = 0;
+    SQLNumResultCols(st, &kolumny);
+    while (kolumny > 0 && SQL_SUCCEEDED(SQLFetch(st))) {
+        for (SQLUSMALLINT k = 1; k <= static_cast<SQLUSMALLINT>(kolumny); ++k) {
+            SQLLEN wskaznik = 0;
+            SQLGetData(st, k, SQL_C_CHAR, komorka, sizeof komorka, &wskaznik);
+        }
+    }
+    SQLFreeStmt(st, SQL_CLOSE);
+}
+
 // The recorded statements run straight through the driver on ALink's
 // connection: each executed directly, every row of a result fetched and each
 // of its values read as text (as the client prints them), autocommit off
@@ -452,15 +482,7 @@ bool WykonajWprost(TMOdbcLink* ALink, const std::vector<std::string>& AInstrukcj
     bool dobrze = true;
     char komorka[4096];
     for (const std::string& instrukcja : AInstrukcje) {
-        if (instrukcja == PoczatekTransakcji) {
-            SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-            continue;
-        }
-        if (instrukcja == KoniecTransakcji) {
-            dobrze = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT)) && dobrze;
-            SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-            continue;
-        }
+        if (ZnakTransakcji(dbc, instrukcja, dobrze)) continue;
         // The driver only reads the text; the interface's pointer is not const.
         auto* tekst = reinterpret_cast<SQLCHAR*>(const_cast<char*>(instrukcja.data()));
         const SQLRETURN rc = SQLExecDirect(st, tekst, static_cast<SQLINTEGER>(instrukcja.size()));
@@ -468,15 +490,7 @@ bool WykonajWprost(TMOdbcLink* ALink, const std::vector<std::string>& AInstrukcj
             dobrze = false;
             continue;
         }
-        SQLSMALLINT kolumny = 0;
-        SQLNumResultCols(st, &kolumny);
-        while (kolumny > 0 && SQL_SUCCEEDED(SQLFetch(st))) {
-            for (SQLUSMALLINT k = 1; k <= static_cast<SQLUSMALLINT>(kolumny); ++k) {
-                SQLLEN wskaznik = 0;
-                SQLGetData(st, k, SQL_C_CHAR, komorka, sizeof komorka, &wskaznik);
-            }
-        }
-        SQLFreeStmt(st, SQL_CLOSE);
+        CzytajWynik(st, komorka);
     }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     return dobrze;
@@ -497,15 +511,7 @@ bool WykonajPrzygotowaneOdbc(TMOdbcLink* ALink, const std::vector<TPrzygotowanaO
     bool dobrze = true;
     char komorka[4096];
     for (const TPrzygotowanaOdbc& instrukcja : AInstrukcje) {
-        if (instrukcja.Tekst == PoczatekTransakcji) {
-            SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-            continue;
-        }
-        if (instrukcja.Tekst == KoniecTransakcji) {
-            dobrze = SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT)) && dobrze;
-            SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-            continue;
-        }
+        if (ZnakTransakcji(dbc, instrukcja.Tekst, dobrze)) continue;
         SQLHSTMT& st = AHandles[instrukcja.Tekst];
         if (!st) {
             if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &st))) {
@@ -540,15 +546,7 @@ bool WykonajPrzygotowaneOdbc(TMOdbcLink* ALink, const std::vector<TPrzygotowanaO
             SQLFreeStmt(st, SQL_CLOSE);
             continue;
         }
-        SQLSMALLINT kolumny = 0;
-        SQLNumResultCols(st, &kolumny);
-        while (kolumny > 0 && SQL_SUCCEEDED(SQLFetch(st))) {
-            for (SQLUSMALLINT k = 1; k <= static_cast<SQLUSMALLINT>(kolumny); ++k) {
-                SQLLEN wskaznik = 0;
-                SQLGetData(st, k, SQL_C_CHAR, komorka, sizeof komorka, &wskaznik);
-            }
-        }
-        SQLFreeStmt(st, SQL_CLOSE);
+        CzytajWynik(st, komorka);
     }
     return dobrze;
 }
