@@ -112,15 +112,21 @@ void Okno_DodajKomunikat(benchmark::State& state) {
     okno.Hide();
 }
 
-void Qt_AppendPlainText(benchmark::State& state) {
-    Srodowisko();
-    const bool odMalowanie = state.range(0) != 0;
-    QPlainTextEdit edytor;
+// Qt's editor the size of the window's memo, read-only and keeping as many
+// blocks as the memo keeps lines, shown and painted once.
+void PokazEdytor(QPlainTextEdit& edytor) {
     edytor.resize(540, 600);
     edytor.setReadOnly(true);
     edytor.setMaximumBlockCount(LimitBlokow);
     edytor.show();
     QApplication::processEvents();
+}
+
+void Qt_AppendPlainText(benchmark::State& state) {
+    Srodowisko();
+    const bool odMalowanie = state.range(0) != 0;
+    QPlainTextEdit edytor;
+    PokazEdytor(edytor);
     TLicznikMalowania licznik(&edytor);
     long malowania = 0;
     for (auto _ : state) {
@@ -143,11 +149,7 @@ void OknoWobecQt(benchmark::State& state) {
     okno.Show();
     Application->ProcessMessages();
     QPlainTextEdit edytor;
-    edytor.resize(540, 600);
-    edytor.setReadOnly(true);
-    edytor.setMaximumBlockCount(LimitBlokow);
-    edytor.show();
-    QApplication::processEvents();
+    PokazEdytor(edytor);
     const std::string plikQt = Srodowisko().Folder + "/qt.log";
     const int log = open(plikQt.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     const auto tekst = [](int i) { return "Wysłano plik exp_wyk_" + std::to_string(i) + ".xml"; };
