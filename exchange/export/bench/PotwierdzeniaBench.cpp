@@ -73,17 +73,27 @@ void PrzygotujBaze() {
     }
 }
 
-void BM_ZbieraniePotwierdzen(benchmark::State& State) {
-    PrzygotujBaze();
+// The bench's export folder, made when missing.
+std::string KatalogBench() {
     const std::string katalog = Folder() + "/bench";
     mkdir(katalog.c_str(), 0755);
-    TSesjaEksportu sesja("postgresql", katalog);
+    return katalog;
+}
+
+// The session set to send confirmations, with the first orders marked as
+// changed since the last export and the goods read into the buffer.
+void OznaczZmienione(TSesjaEksportu& sesja, int zmienionych) {
     sesja.Konfig.WykonujImport = true;
     sesja.Konfig.RodzWysPotw = 2;
-    const int zmienionych = static_cast<int>(State.range(0));
     sesja.Exec("update Dok set Opcja3 = 0");
     if (zmienionych > 0) sesja.Exec("update Dok set Opcja3 = -1 where DokId <= " + std::to_string(zmienionych));
     sesja.Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+}
+
+void BM_ZbieraniePotwierdzen(benchmark::State& State) {
+    PrzygotujBaze();
+    TSesjaEksportu sesja("postgresql", KatalogBench());
+    OznaczZmienione(sesja, static_cast<int>(State.range(0)));
     SklIntEksporter& eksporter = sesja.NowyEksporter();
     size_t znalezionych = 0;
     for (auto _ : State) {
@@ -99,9 +109,7 @@ void BM_ZbieraniePotwierdzen(benchmark::State& State) {
 // finding that out over the 100,000 orders.
 void BM_PowiazanieReplik(benchmark::State& State) {
     setenv("KELVORA_POLACZENIA", ConnectionsFile().c_str(), 1);
-    const std::string katalog = Folder() + "/bench";
-    mkdir(katalog.c_str(), 0755);
-    TSesjaEksportu sesja("postgresql", katalog);
+    TSesjaEksportu sesja("postgresql", KatalogBench());
     SklIntEksporter& eksporter = sesja.NowyEksporter();
     for (auto _ : State) {
         TKMQuery q(nullptr);
@@ -114,14 +122,8 @@ void BM_PowiazanieReplik(benchmark::State& State) {
 void GatheringAgainstRawOdbc(benchmark::State& State) {
     constexpr int Zmienionych = 10000;
     PrzygotujBaze();
-    const std::string katalog = Folder() + "/bench";
-    mkdir(katalog.c_str(), 0755);
-    TSesjaEksportu sesja("postgresql", katalog);
-    sesja.Konfig.WykonujImport = true;
-    sesja.Konfig.RodzWysPotw = 2;
-    sesja.Exec("update Dok set Opcja3 = 0");
-    sesja.Exec("update Dok set Opcja3 = -1 where DokId <= " + std::to_string(Zmienionych));
-    sesja.Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    TSesjaEksportu sesja("postgresql", KatalogBench());
+    OznaczZmienione(sesja, Zmienionych);
     SklIntEksporter& eksporter = sesja.NowyEksporter();
     // The texts of one gathering as they ran, adapted to the engine.
     TMOdbcLink* link = sesja.Baza->GetLink();
