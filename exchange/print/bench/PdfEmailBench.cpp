@@ -105,18 +105,25 @@ void UsunPliki(const std::string& AKatalog) {
     for (const auto& p : std::filesystem::directory_iterator(AKatalog)) std::filesystem::remove(p.path());
 }
 
+// The invoice read from the database and printed to a PDF file as the
+// sender prints it; the file's name, empty when none was written.
+AnsiString DrukujFakture(TStanowisko& st, TDmKLVDrukarka* drukarka) {
+    TDmKLVDokument dok(nullptr, st.Sesja->Wykazy.get());
+    dok.Odczytaj(st.Faktura->GetId());
+    drukarka->WydrukAutomatyczny = true;
+    AnsiString plik;
+    TDmKLVWydrukDok::Wydrukuj(&dok, 4, AnsiString(), AnsiString(), false, true, nullptr, 0, 0, plik);
+    drukarka->WydrukAutomatyczny = false;
+    return plik;
+}
+
 // The realising invoice printed as the sender prints it, read from the
 // database each time, without the message.
 void BM_SamPdf(benchmark::State& State) {
     TStanowisko& st = Stanowisko();
     TDmKLVDrukarka* drukarka = st.Sesja->Wykazy->GetDmDrukarka();
     for (auto _ : State) {
-        TDmKLVDokument dok(nullptr, st.Sesja->Wykazy.get());
-        dok.Odczytaj(st.Faktura->GetId());
-        drukarka->WydrukAutomatyczny = true;
-        AnsiString plik;
-        TDmKLVWydrukDok::Wydrukuj(&dok, 4, AnsiString(), AnsiString(), false, true, nullptr, 0, 0, plik);
-        drukarka->WydrukAutomatyczny = false;
+        const AnsiString plik = DrukujFakture(st, drukarka);
         State.PauseTiming();
         if (plik.empty()) State.SkipWithError("no PDF written");
         UsunPliki(st.Katalog + "/pdf");
@@ -182,12 +189,7 @@ void BM_PdfEmailemWobecCurla(benchmark::State& State) {
         {"the same print, mailed by curl", nullptr,
          [&] {
              for (int i = 0; i < Wiadomosci; ++i) {
-                 TDmKLVDokument dok(nullptr, st.Sesja->Wykazy.get());
-                 dok.Odczytaj(st.Faktura->GetId());
-                 drukarka->WydrukAutomatyczny = true;
-                 AnsiString plik;
-                 TDmKLVWydrukDok::Wydrukuj(&dok, 4, AnsiString(), AnsiString(), false, true, nullptr, 0, 0, plik);
-                 drukarka->WydrukAutomatyczny = false;
+                 const AnsiString plik = DrukujFakture(st, drukarka);
                  {
                      std::ofstream w(eml, std::ios::binary);
                      w << "From: " << konto.Nadawca.c_str() << "\r\nTo: klient@example.test\r\n"
