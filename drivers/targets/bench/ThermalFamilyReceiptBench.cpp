@@ -13,7 +13,6 @@
 
 #include "drivers/targets/bench/ReceiptSession.h"
 #include "drivers/targets/tests/ThermalSimSupport.h"
-#include "library/foundation/TMSerialPort.h"
 #include "outside/host/TKLVDriverHost.h"
 
 namespace {
@@ -38,16 +37,6 @@ double ProcessCpuSeconds() {
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-int Receipt(TKLVDriverHost& host, void* session) {
-    int ok = host.DFRozpoczecieTransakcji(session);
-    for (int line = 0; line < 20; ++line) {
-        const std::string name = "Towar " + std::to_string(line);
-        ok &= host.DFSprzedazTowaru(session, name.c_str(), "szt", line % 2 ? 2300 : 800, 1, 1.5L, 0);
-    }
-    ok &= host.DFZakonczenieTransakcji(session, 30, 0, 0, 0, 1);
-    return ok;
-}
-
 void TwentyLineReceipt(benchmark::State& state) {
     // Argument 0: the family; argument 1: 0 for the pseudo-terminal at full
     // speed, otherwise a line of that many baud.
@@ -57,24 +46,16 @@ void TwentyLineReceipt(benchmark::State& state) {
     std::vector<std::string> options;
     if (*family.Variant) options = {"--variant", family.Variant};
     if (baud > 0) options.insert(options.end(), {"--baud", std::to_string(baud)});
-    driver_test::TThermalSim sim(options);
-    TMSerialPort::SetPortPath("COM6", sim.Path);
-    TKLVDriverHost host(driver_test::PluginPath(family.Driver));
-    host.SetSettings({{"PortDF", "COM6"}});
-    host.SetCashier(1, "Anna", 0);
-    host.SetRates({1, 1, 1, 1, 0, 0, 0}, {2300, 800, 500, 0, 0, 0, 0});
-    host.RejestrujBiblioteke(1);
-    host.RejestrujCallbacks();
-    void* session = host.DFOtworzSesje(1);
-    if (!session) {
+    TReceiptSession printer(family.Driver, options, "COM6");
+    if (!printer.Session) {
         state.SkipWithError("no session");
         return;
     }
     // One reference receipt, counted byte by byte from the record.
-    sim.Frames();
-    if (!Receipt(host, session)) state.SkipWithError("the reference receipt failed");
+    printer.Sim.Frames();
+    if (!printer.Receipt()) state.SkipWithError("the reference receipt failed");
     double bytes = 0, enquiries = 0;
-    for (const std::string& frame : sim.Frames()) {
+    for (const std::string& frame : printer.Sim.Frames()) {
         bytes += static_cast<double>(frame.size());
         enquiries += frame == driver_test::Enq ? 1 : 0;
     }
@@ -82,7 +63,7 @@ void TwentyLineReceipt(benchmark::State& state) {
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
-        if (!Receipt(host, session)) state.SkipWithError("a call failed");
+        if (!printer.Receipt()) state.SkipWithError("a call failed");
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double cpu = ProcessCpuSeconds() - cpuStart;
@@ -97,8 +78,6 @@ void TwentyLineReceipt(benchmark::State& state) {
         state.counters["wall_vs_drvhol"] = (wall / receipts) / peer->second.first;
         state.counters["cpu_vs_drvhol"] = (cpu / receipts) / peer->second.second;
     }
-    host.DFZamknijSesje(session);
-    TMSerialPort::SetPortPath("COM6", "");
 }
 BENCHMARK(TwentyLineReceipt)
     ->Unit(benchmark::kMillisecond)
