@@ -248,18 +248,26 @@ std::string LiteralParametru(const TMParam& AParam) {
 
 bool ZnakNazwy(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// Where the parameter marker at i (a colon and a name) ends, or 0 when no
+// marker starts there.
+size_t KoniecZnacznika(const std::string& AText, size_t i) {
+    if (AText[i] != ':' || i + 1 >= AText.size() || !std::isalpha(static_cast<unsigned char>(AText[i + 1]))) return 0;
+    size_t end = i + 1;
+    while (end < AText.size() && ZnakNazwy(AText[end])) ++end;
+    return end;
+}
+
 // AText with every ":name" of AParams replaced by its value (the recorded
 // statements with parameters are the system's own, without literals).
 std::string ZParametrami(const std::string& AText, TMParams* AParams) {
     if (!AParams || AParams->Count() == 0) return AText;
     std::string out;
     for (size_t i = 0; i < AText.size();) {
-        if (AText[i] != ':' || i + 1 >= AText.size() || !std::isalpha(static_cast<unsigned char>(AText[i + 1]))) {
+        const size_t end = KoniecZnacznika(AText, i);
+        if (end == 0) {
             out += AText[i++];
             continue;
         }
-        size_t end = i + 1;
-        while (end < AText.size() && ZnakNazwy(AText[end])) ++end;
         const TMParam* param = AParams->Find(AText.substr(i + 1, end - i - 1));
         out += param ? LiteralParametru(*param) : AText.substr(i, end - i);
         i = end;
@@ -292,13 +300,11 @@ TPrzygotowana ZZnacznikami(const std::string& AText, TMParams* AParams, TMOdbcTe
     TPrzygotowana wynik;
     std::map<std::string, int> numery;
     for (size_t i = 0; i < AText.size();) {
-        if (!AParams || AText[i] != ':' || i + 1 >= AText.size() ||
-            !std::isalpha(static_cast<unsigned char>(AText[i + 1]))) {
+        const size_t end = AParams ? KoniecZnacznika(AText, i) : 0;
+        if (end == 0) {
             wynik.Tekst += AText[i++];
             continue;
         }
-        size_t end = i + 1;
-        while (end < AText.size() && ZnakNazwy(AText[end])) ++end;
         const std::string nazwa = AText.substr(i + 1, end - i - 1);
         const TMParam* param = AParams->Find(nazwa);
         if (!param) {
@@ -365,13 +371,11 @@ TPrzygotowanaOdbc ZZnacznikamiOdbc(const std::string& AText, TMParams* AParams, 
                                    TMOdbcTextCoding AKodowanieWartosci) {
     TPrzygotowanaOdbc wynik;
     for (size_t i = 0; i < AText.size();) {
-        if (!AParams || AText[i] != ':' || i + 1 >= AText.size() ||
-            !std::isalpha(static_cast<unsigned char>(AText[i + 1]))) {
+        const size_t end = AParams ? KoniecZnacznika(AText, i) : 0;
+        if (end == 0) {
             wynik.Tekst += AText[i++];
             continue;
         }
-        size_t end = i + 1;
-        while (end < AText.size() && ZnakNazwy(AText[end])) ++end;
         const TMParam* param = AParams->Find(AText.substr(i + 1, end - i - 1));
         if (!param) {
             wynik.Tekst += AText.substr(i, end - i);
