@@ -612,9 +612,6 @@ bool WykonajPrzygotowane(PGconn* APolaczenie, const std::vector<TPrzygotowana>& 
     return dobrze;
 }
 
-// The import's ratio to its fastest peer, printed after every benchmark.
-std::string OstatniaLinia;
-
 void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
     TSrodowisko& s = Srodowisko(Silnik);
     const bool sqlite = Silnik == "sqlite";
@@ -791,7 +788,7 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
         char linia[256];
         std::snprintf(linia, sizeof linia, "ratio to the fastest peer (%s), import on %s: %.2fx wall, %.2fx cpu",
                       zawodnicy[0].Name.c_str(), Silnik.c_str(), sciana[import], cpu[import]);
-        if (!sqlite || OstatniaLinia.empty()) OstatniaLinia = linia;
+        if (!sqlite || BenchLastLine().empty()) BenchLastLine() = linia;
         if (bledyKlienta) State.SkipWithError("the client failed on the recorded statements");
         if (bledyWprost) State.SkipWithError("the driver refused a recorded statement");
         if (bledyPrzygotowanych) State.SkipWithError("the server refused a prepared statement");
@@ -819,11 +816,4 @@ BENCHMARK_CAPTURE(ImportTysiacaZamowien, postgresql, std::string("postgresql"))
 BENCHMARK_CAPTURE(PustyImport, sqlite, std::string("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(PustyImport, postgresql, std::string("postgresql"))->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!OstatniaLinia.empty()) std::printf("%s\n", OstatniaLinia.c_str());
-    return 0;
-}
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

@@ -328,10 +328,6 @@ private:
     size_t FPozycja = 0;
 };
 
-// The print fields' ratio to their fastest peer, printed after every
-// benchmark.
-std::string OstatniaLinia;
-
 void BM_PolaKwotWobecMapy(benchmark::State& State) {
     constexpr int Ewaluacji = 100000;
     const int rundy = 9;
@@ -390,7 +386,7 @@ void BM_PolaKwotWobecMapy(benchmark::State& State) {
         char linia[200];
         std::snprintf(linia, sizeof linia, "ratio to the fastest peer (%s), 100,000 amount fields: %.2fx",
                       zawodnicy[0].Name.c_str(), stosunki.back());
-        OstatniaLinia = linia;
+        BenchLastLine() = linia;
     }
     benchmark::DoNotOptimize(znakow);
 }
@@ -398,11 +394,4 @@ BENCHMARK(BM_PolaKwotWobecMapy)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!OstatniaLinia.empty()) std::printf("%s\n", OstatniaLinia.c_str());
-    return 0;
-}
+int main(int argc, char** argv) { return BenchMain(argc, argv); }
