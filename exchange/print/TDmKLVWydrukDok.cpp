@@ -3,6 +3,7 @@
 #include "exchange/print/TKLVListaWalutWydruku.h"
 #include "exchange/print/TKLVOknaWydruku.h"
 #include "exchange/print/TKLVPasmaWydruku.h"
+#include "exchange/print/detail/TKLVPlanyPol_p.h"
 #include "exchange/print/detail/TKLVWyrazeniaPamietane_p.h"
 
 #include <utility>

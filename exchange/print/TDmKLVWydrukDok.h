@@ -116,6 +116,8 @@ struct TKLVNazwaWKontekscie;
 class TKLVTypDokumentu;
 struct TKLVWyrazenieParsowane;
 class TKLVPamiecWyrazen;
+class TKLVPamiecPol;
+struct TKLVPlanPola;
 struct TKLVWierszCennika;
 struct TKLVWierszPartii;
 struct TKLVSlowoRekordu;
@@ -316,6 +318,8 @@ public:
     // The same over a text whose earlier inserted values stay literal (the
     // copy blocks and the record fields expanded again at band events).
     bool RozwinTekstPola(TKLVTekstPola& ATekst, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony);
+    // How many field texts the module keeps with a plan of their keywords.
+    size_t IloscPlanowPol() const;
 
     // --- Record fields ------------------------------------------------------------
     // Expands the position keywords (Poz..., Prt...) of a lines-band field
@@ -861,6 +865,20 @@ private:
     const TKLVWyrazenieParsowane& WyrazenieParsowane(const AnsiString& ATekst, int& APozycja,
                                                      std::unique_ptr<TKLVWyrazenieParsowane>& AJednorazowe);
     std::unique_ptr<TKLVPamiecWyrazen> FPamiecWyrazen;
+    // The expression one keyword's handler is expected to read first, right
+    // after the keyword's name in ATekst: given to WyrazenieParsowane from a
+    // field's plan (Wyrazenie set), or noted by it for a plan being made
+    // (Wyrazenie null until then). Set for one handler's run.
+    struct TWskazowkaWyrazenia {
+        const AnsiString* Tekst = nullptr;
+        int Pozycja = -1;
+        const TKLVWyrazenieParsowane* Wyrazenie = nullptr;
+        int Koniec = -1;
+    };
+    TWskazowkaWyrazenia FWskazowka;
+    // The field texts' plans (detail/TKLVPlanyPol_p.h), kept for the
+    // module's life as the expressions they name are.
+    std::unique_ptr<TKLVPamiecPol> FPamiecPol;
     long double SumujWyrazenie(const TKLVWyrazenieParsowane& AWyrazenie, int ATyp);
     long double ObliczRaz(const TKLVWyrazenieParsowane& AWyrazenie, int AKontekst);
     // The value of a name resolved for its context (WartoscPola once the
@@ -872,6 +890,14 @@ private:
     bool OczekujWarunku(const AnsiString& ATekst, int& APozycja, AnsiString& AWarunek, int AKodBledu) const;
     void RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony,
                      bool& AObsluzono);
+    // RozwinTekst's scan of AZrodlo from AOd on, trying the keyword table at
+    // every "%"; with APlan it notes the keywords it finds there.
+    void SkanujTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony,
+                     bool& AObsluzono, int AOd, TKLVPlanPola* APlan);
+    // The same by a plan of the text: its keywords' handlers run where they
+    // stand, the text between them goes over as it is.
+    void WykonajPlan(const TKLVPlanPola& APlan, TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo,
+                     TFlagiRozwiniecia& AFlagi, bool AZagniezdzony, bool& AObsluzono);
     // The block after the "{" at APozycja of AZrodlo (inserted values
     // literal), expanded as nested text; true into AMaPolaPozycji when the
     // expansion wrote position keywords back.

@@ -12,6 +12,7 @@
 #include "exchange/print/TKLVListaWalutWydruku.h"
 #include "exchange/print/TKLVSlowaKluczowe.h"
 #include "exchange/print/TKLVTekstPola.h"
+#include "exchange/print/detail/TKLVPlanyPol_p.h"
 #include "exchange/print/detail/TKLVSlowaTekstu_p.h"
 #include "library/foundation/TMCfgParam.h"
 #include "library/foundation/TdtTools.h"
@@ -964,17 +965,105 @@ const std::vector<TKLVOpisSlowa>& SlowaKluczoweTekstu() {
     return opisy;
 }
 
+namespace {
+
+// A text of template text alone: no byte of it came with a value.
+bool SamSzablon(const TKLVTekstPola& ATekst) {
+    return std::find_if(ATekst.Wartosc.begin(), ATekst.Wartosc.end(), [](char c) { return c != 0; }) ==
+           ATekst.Wartosc.end();
+}
+
+// Sets the module's expression hint for one handler's run and puts back the
+// one before it, which a block's handler expanding its own text would
+// otherwise overwrite.
+template <typename TWskazowka>
+class TWskazowkaHandlera {
+public:
+    TWskazowkaHandlera(TWskazowka& AWskazowka, const TWskazowka& ANowa)
+        : FWskazowka(AWskazowka), FPoprzednia(AWskazowka) {
+        FWskazowka = ANowa;
+    }
+    ~TWskazowkaHandlera() { FWskazowka = FPoprzednia; }
+    // What the handler left in it: the expression it noted.
+    const TWskazowka& Wynik() const { return FWskazowka; }
+    TWskazowkaHandlera(const TWskazowkaHandlera&) = delete;
+    TWskazowkaHandlera& operator=(const TWskazowkaHandlera&) = delete;
+
+private:
+    TWskazowka& FWskazowka;
+    const TWskazowka FPoprzednia;
+};
+
+}  // namespace
+
 void TDmKLVWydrukDok::RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo, TFlagiRozwiniecia& AFlagi,
                                   bool AZagniezdzony, bool& AObsluzono) {
     const AnsiString& tekst = AZrodlo.Tekst;
+    // A text without a "%" goes over as it is, marks and all.
+    if (tekst.find('%') == AnsiString::npos) {
+        AWynik.DopiszZakres(AZrodlo, 0, tekst.size());
+        return;
+    }
+    // Only template text alone is planned: a value's letters never make a
+    // keyword, so where they stand is no part of the text alone.
+    if (!SamSzablon(AZrodlo)) return SkanujTekst(AWynik, AZrodlo, AFlagi, AZagniezdzony, AObsluzono, 0, nullptr);
+    if (FPamiecPol == nullptr) FPamiecPol = std::make_unique<TKLVPamiecPol>();
+    if (const TKLVPlanPola* plan = FPamiecPol->Znajdz(tekst, AZagniezdzony)) {
+        if (!plan->Planowany) return SkanujTekst(AWynik, AZrodlo, AFlagi, AZagniezdzony, AObsluzono, 0, nullptr);
+        return WykonajPlan(*plan, AWynik, AZrodlo, AFlagi, AZagniezdzony, AObsluzono);
+    }
+    if (!FPamiecPol->Miejsce(tekst.size()))
+        return SkanujTekst(AWynik, AZrodlo, AFlagi, AZagniezdzony, AObsluzono, 0, nullptr);
+    // Kept once the scan is through: a handler's error leaves no plan.
+    auto plan = std::make_unique<TKLVPlanPola>();
+    plan->Tekst = tekst;
+    plan->Planowany = true;
+    SkanujTekst(AWynik, AZrodlo, AFlagi, AZagniezdzony, AObsluzono, 0, plan.get());
+    if (!plan->Planowany) plan->Kroki.clear();
+    FPamiecPol->Zachowaj(std::move(plan), AZagniezdzony);
+}
+
+void TDmKLVWydrukDok::WykonajPlan(const TKLVPlanPola& APlan, TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo,
+                                  TFlagiRozwiniecia& AFlagi, bool AZagniezdzony, bool& AObsluzono) {
+    const AnsiString& tekst = AZrodlo.Tekst;
     const int dlugosc = static_cast<int>(tekst.size());
-    for (int pozycja = 0; pozycja < dlugosc; ++pozycja) {
+    int pozycja = 0;
+    for (const TKLVKrokPlanu& krok : APlan.Kroki) {
+        AWynik.DopiszZakres(AZrodlo, static_cast<size_t>(pozycja), static_cast<size_t>(krok.Procent - pozycja));
+        int koniec = krok.KoniecNazwy;
+        TKLVKontekstSlowa kontekst{*this,  AZrodlo,       tekst,       koniec,     AWynik,
+                                   AFlagi, AZagniezdzony, krok.Format, *krok.Slowo};
+        {
+            const TWskazowkaWyrazenia podana =
+                krok.Wyrazenie != nullptr
+                    ? TWskazowkaWyrazenia{&tekst, krok.KoniecNazwy, krok.Wyrazenie, krok.KoniecWyrazenia}
+                    : TWskazowkaWyrazenia{};
+            TWskazowkaHandlera<TWskazowkaWyrazenia> wskazowka(FWskazowka, podana);
+            krok.Slowo->Obsluga(kontekst);
+        }
+        AObsluzono = true;
+        // A handler that ended elsewhere hands the rest back to the scan.
+        if (koniec != krok.Dalej)
+            return SkanujTekst(AWynik, AZrodlo, AFlagi, AZagniezdzony, AObsluzono, koniec + 1, nullptr);
+        pozycja = koniec + 1;
+    }
+    if (pozycja < dlugosc)
+        AWynik.DopiszZakres(AZrodlo, static_cast<size_t>(pozycja), static_cast<size_t>(dlugosc - pozycja));
+}
+
+void TDmKLVWydrukDok::SkanujTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZrodlo, TFlagiRozwiniecia& AFlagi,
+                                  bool AZagniezdzony, bool& AObsluzono, int AOd, TKLVPlanPola* APlan) {
+    const AnsiString& tekst = AZrodlo.Tekst;
+    const int dlugosc = static_cast<int>(tekst.size());
+    for (int pozycja = AOd; pozycja < dlugosc; ++pozycja) {
         const char c = tekst[static_cast<size_t>(pozycja)];
         if (c != '%' || AZrodlo.CzyWartosc(pozycja)) {
             AWynik.DopiszZnak(c, AZrodlo.CzyWartosc(pozycja));
             continue;
         }
         bool dopasowano = false;
+        // Whether what this "%" met follows from the text alone.
+        bool zTekstu = true;
         // Both forms of a keyword begin with its first letter: only that
         // letter's keywords are tried, in the table's order.
         const char pierwsza = pozycja + 1 < dlugosc ? tekst[static_cast<size_t>(pozycja + 1)] : '\0';
@@ -984,11 +1073,18 @@ void TDmKLVWydrukDok::RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZ
             // A nested text stops where the outer-only keywords begin.
             if (AZagniezdzony && wpis >= indeks.PierwszeTylkoNaZewnatrz) break;
             const TKLVSlowo& slowo = *wpis;
-            if (slowo.Warunek != nullptr && !slowo.Warunek(*this)) continue;
+            if (slowo.Warunek != nullptr && !slowo.Warunek(*this)) {
+                // A keyword the printout leaves out here might be one
+                // another time.
+                int nazwa = pozycja;
+                if (APlan != nullptr && CzyNazwaPola(tekst, nazwa, slowo.Nazwa, slowo.Format, nullptr)) zTekstu = false;
+                continue;
+            }
             int koniec = pozycja;
             bool format = false;
             AnsiString wartoscKontrahenta;
             if (slowo.Kontrahent != nullptr) {
+                zTekstu = false;
                 if (!TDmKLVKontrahent::ObsluzTekstSpecWydrukuDlaKontrahenta(this->*slowo.Kontrahent, wartoscKontrahenta,
                                                                             tekst, koniec, slowo.Nazwa, FDokument,
                                                                             slowo.Arg == 1))
@@ -999,27 +1095,38 @@ void TDmKLVWydrukDok::RozwinTekst(TKLVTekstPola& AWynik, const TKLVTekstPola& AZ
             // A keyword is template text: letters that came with a value
             // never make one.
             if (AZrodlo.MaWartoscWZakresie(pozycja + 1, koniec)) continue;
+            if (slowo.Warunek != nullptr) zTekstu = false;
+            const int koniecNazwy = koniec;
             TKLVKontekstSlowa kontekst{*this, AZrodlo, tekst, koniec, AWynik, AFlagi, AZagniezdzony, format, slowo};
+            const bool zapis = APlan != nullptr && APlan->Planowany && zTekstu;
             if (slowo.Kontrahent != nullptr) {
                 kontekst.Dopisz(wartoscKontrahenta);
             } else {
+                TWskazowkaHandlera<TWskazowkaWyrazenia> wskazowka(
+                    FWskazowka, zapis ? TWskazowkaWyrazenia{&tekst, koniec, nullptr, -1} : TWskazowkaWyrazenia{});
                 slowo.Obsluga(kontekst);
+                if (zapis)
+                    APlan->Kroki.push_back({pozycja, &slowo, koniecNazwy, format, koniec, wskazowka.Wynik().Wyrazenie,
+                                            wskazowka.Wynik().Koniec});
             }
             pozycja = koniec;
             AObsluzono = true;
             dopasowano = true;
             break;
         }
+        if (APlan != nullptr && !zTekstu) APlan->Planowany = false;
         if (!dopasowano) AWynik.DopiszZnak('%', false);
     }
 }
+
+size_t TDmKLVWydrukDok::IloscPlanowPol() const { return FPamiecPol != nullptr ? FPamiecPol->IloscPlanowanych() : 0; }
 
 bool TDmKLVWydrukDok::RozwinTekstPola(TKLVTekstPola& ATekst, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony) {
     // The source is taken over, not copied: the text becomes the output.
     const TKLVTekstPola zrodlo = std::move(ATekst);
     ATekst.Wyczysc();
     ATekst.Tekst.reserve(zrodlo.Tekst.size());
-    ATekst.Wartosc.reserve(zrodlo.Tekst.size());
+    if (!ATekst.BezZnakow) ATekst.Wartosc.reserve(zrodlo.Tekst.size());
     AFlagi = TFlagiRozwiniecia();
     bool obsluzono = false;
     RozwinTekst(ATekst, zrodlo, AFlagi, AZagniezdzony, obsluzono);
@@ -1029,9 +1136,11 @@ bool TDmKLVWydrukDok::RozwinTekstPola(TKLVTekstPola& ATekst, TFlagiRozwiniecia& 
 bool TDmKLVWydrukDok::RozwinTekstPola(AnsiString& ATekst, TFlagiRozwiniecia& AFlagi, bool AZagniezdzony) {
     // The caller's text is taken over as the template and given back as
     // the output, without a copy either way.
+    // All of it is template text (a text without marks reads so throughout),
+    // and the output goes back as bytes alone: no marks are made either way.
     TKLVTekstPola tekst;
-    tekst.Wartosc.assign(ATekst.size(), false);
     tekst.Tekst = std::move(ATekst);
+    tekst.BezZnakow = true;
     struct TPrzepisz {
         AnsiString& Cel;
         TKLVTekstPola& Zrodlo;

@@ -515,6 +515,22 @@ long double TDmKLVWydrukDok::SumujWyrazenie(const TKLVWyrazenieParsowane& AWyraz
 
 const TKLVWyrazenieParsowane& TDmKLVWydrukDok::WyrazenieParsowane(
     const AnsiString& ATekst, int& APozycja, std::unique_ptr<TKLVWyrazenieParsowane>& AJednorazowe) {
+    // The expression a field's plan found here before: the same text at the
+    // same place.
+    if (FWskazowka.Tekst == &ATekst && FWskazowka.Pozycja == APozycja) {
+        const TKLVWyrazenieParsowane* podane = FWskazowka.Wyrazenie;
+        if (podane != nullptr) {
+            APozycja = FWskazowka.Koniec;
+            FWskazowka = TWskazowkaWyrazenia{};
+            return *podane;
+        }
+    }
+    // A plan being made notes the kept expression read here.
+    const bool notuj = FWskazowka.Tekst == &ATekst && FWskazowka.Pozycja == APozycja;
+    auto zanotuj = [&](const TKLVWyrazenieParsowane& AWyrazenie) -> const TKLVWyrazenieParsowane& {
+        if (notuj) FWskazowka = TWskazowkaWyrazenia{nullptr, -1, &AWyrazenie, APozycja};
+        return AWyrazenie;
+    };
     if (FPamiecWyrazen == nullptr) FPamiecWyrazen = std::make_unique<TKLVPamiecWyrazen>();
     const size_t od = static_cast<size_t>(APozycja + 1);
     const size_t koniec = KoniecWyrazenia(ATekst, od);
@@ -523,7 +539,7 @@ const TKLVWyrazenieParsowane& TDmKLVWydrukDok::WyrazenieParsowane(
     if (!tekst.empty()) {
         if (const TKLVWyrazenieParsowane* zachowane = FPamiecWyrazen->Znajdz(tekst)) {
             APozycja = static_cast<int>(koniec);
-            return *zachowane;
+            return zanotuj(*zachowane);
         }
     }
     // Parsed from the field's own text, so that an error names it whole.
@@ -542,7 +558,7 @@ const TKLVWyrazenieParsowane& TDmKLVWydrukDok::WyrazenieParsowane(
         if (!e.Nazwa.empty())
             e.Nazwa =
                 std::string_view(nowe->Tekst).substr(static_cast<size_t>(e.Nazwa.data() - poczatek), e.Nazwa.size());
-    if (const TKLVWyrazenieParsowane* zachowane = FPamiecWyrazen->Zachowaj(nowe)) return *zachowane;
+    if (const TKLVWyrazenieParsowane* zachowane = FPamiecWyrazen->Zachowaj(nowe)) return zanotuj(*zachowane);
     AJednorazowe = std::move(nowe);
     return *AJednorazowe;
 }

@@ -16,6 +16,9 @@ struct TKLVTekstPola {
     // One per byte of Tekst, 1 for a value's byte: a byte rather than a bit
     // each, so that a run of marks is copied as a run.
     std::vector<char> Wartosc;
+    // Set on an output whose marks nobody reads (a field given back as its
+    // bytes alone): it keeps none, and reads as template text throughout.
+    bool BezZnakow = false;
 
     static TKLVTekstPola Szablon(const AnsiString& ATekst) {
         TKLVTekstPola t;
@@ -26,16 +29,21 @@ struct TKLVTekstPola {
     void DopiszWartosc(const AnsiString& ATekst) { Dopisz(ATekst, true); }
     void DopiszZnak(char AZnak, bool AWartosc) {
         Tekst += AZnak;
-        Wartosc.push_back(AWartosc ? 1 : 0);
+        if (!BezZnakow) Wartosc.push_back(AWartosc ? 1 : 0);
     }
     void Dopisz(const TKLVTekstPola& AInny) {
         Tekst += AInny.Tekst;
+        if (BezZnakow) return;
+        // The other text's bytes beyond its marks are template text.
+        Wartosc.resize(Tekst.size() - AInny.Tekst.size(), char{0});
         Wartosc.insert(Wartosc.end(), AInny.Wartosc.begin(), AInny.Wartosc.end());
+        Wartosc.resize(Tekst.size(), char{0});
     }
     // AIle bytes of another text from AOd, each as template text or value
     // as it was there.
     void DopiszZakres(const TKLVTekstPola& AInny, size_t AOd, size_t AIle) {
         Tekst.append(AInny.Tekst, AOd, AIle);
+        if (BezZnakow) return;
         // A byte beyond the other text's marks counts as template text, as
         // CzyWartosc has it.
         const size_t oznaczone = AOd < AInny.Wartosc.size() ? std::min(AIle, AInny.Wartosc.size() - AOd) : 0;
@@ -71,6 +79,6 @@ struct TKLVTekstPola {
 private:
     void Dopisz(const AnsiString& ATekst, bool AWartosc) {
         Tekst += ATekst;
-        Wartosc.insert(Wartosc.end(), ATekst.size(), AWartosc ? char{1} : char{0});
+        if (!BezZnakow) Wartosc.insert(Wartosc.end(), ATekst.size(), AWartosc ? char{1} : char{0});
     }
 };
