@@ -6,7 +6,7 @@
 // PostgreSQL, against a program on the server's C library running them as
 // statements prepared once, and against the same statements prepared once
 // through the ODBC driver alone. The last line is the import's ratio to that
-// program.
+// program, with the driver alone's beside it: the floor the driver sets.
 //
 //   ImportZamowienBench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -777,10 +777,13 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
         // wall clock follow the disk, which other programs share, while the
         // processor time is the work of each side itself (the client's
         // included, the PostgreSQL server's on neither side).
-        const size_t import =
-            static_cast<size_t>(std::find_if(zawodnicy.begin(), zawodnicy.end(),
-                                             [](const TBenchContender& c) { return c.Name == "the import"; }) -
-                                zawodnicy.begin());
+        const auto Indeks = [&](const char* ANazwa) {
+            return static_cast<size_t>(std::find_if(zawodnicy.begin(), zawodnicy.end(),
+                                                    [ANazwa](const TBenchContender& c) { return c.Name == ANazwa; }) -
+                                       zawodnicy.begin());
+        };
+        const size_t import = Indeks("the import");
+        const size_t sterownik = Indeks("driver alone, prepared once");
         std::vector<double> cpu;
         const std::vector<double> sciana =
             RunBenchRounds("import of 1,000 orders x 20 positions, " + Silnik + droga, zawodnicy, zawodnicy[0].Name,
@@ -788,7 +791,16 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
         char linia[256];
         std::snprintf(linia, sizeof linia, "ratio to the fastest peer (%s), import on %s: %.2fx wall, %.2fx cpu",
                       zawodnicy[0].Name.c_str(), Silnik.c_str(), sciana[import], cpu[import]);
-        if (!sqlite || BenchLastLine().empty()) BenchLastLine() = linia;
+        std::string ostatnia = linia;
+        // On PostgreSQL the driver alone's ratios beside them: the floor the
+        // driver sets for the import's statements, under which no work in the
+        // library or the import can bring it.
+        if (sterownik < zawodnicy.size()) {
+            std::snprintf(linia, sizeof linia, "; the driver alone's floor: %.2fx wall, %.2fx cpu", sciana[sterownik],
+                          cpu[sterownik]);
+            ostatnia += linia;
+        }
+        if (!sqlite || BenchLastLine().empty()) BenchLastLine() = ostatnia;
         if (bledyKlienta) State.SkipWithError("the client failed on the recorded statements");
         if (bledyWprost) State.SkipWithError("the driver refused a recorded statement");
         if (bledyPrzygotowanych) State.SkipWithError("the server refused a prepared statement");
