@@ -58,14 +58,18 @@ protected:
         }
         std::remove(Log.c_str());
     }
-    void Uruchom(std::vector<std::string> dodatkowe = {}) {
+    std::vector<std::string> Argumenty(const std::vector<std::string>& dodatkowe = {}) const {
         std::vector<std::string> a = {FELDGATE_PROGRAM, "-nazwa=" + Sufiks, "-BAZA=Test", "-IDENT=admin",
                                       "-srv",           "-CZEKAJ=0"};
         a.insert(a.end(), dodatkowe.begin(), dodatkowe.end());
+        return a;
+    }
+    void Uruchom(const std::vector<std::string>& dodatkowe = {}) { UruchomZ(Argumenty(dodatkowe)); }
+    void UruchomZ(std::vector<std::string> a) {
         std::vector<char*> argv;
         for (auto& s : a) argv.push_back(s.data());
         argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&Pid, FELDGATE_PROGRAM, nullptr, nullptr, argv.data(), environ), 0);
+        ASSERT_EQ(posix_spawn(&Pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
     }
     // Waits until the log holds the text `ile` times; false after the bound.
     bool CzekajNa(const std::string& tekst, int ile) const {
@@ -158,8 +162,12 @@ TEST_F(Usluga, StopsOnSigtermWhileItWaitsForTheNextPass) {
     static_assert(Straz * 2 < std::chrono::minutes(10));
     // The passes run after the start, so the next is due no earlier than
     // one interval after it.
+    // The first passes run at once only on a machine up longer than the
+    // interval.
+    const auto argumenty = JakNaMaszyniePracujacejDobe(Argumenty(), przerwa);
+    if (argumenty.empty()) GTEST_SKIP() << "the machine is up less than the interval and makes no time namespace";
     const auto nastepnyPrzebieg = Zegar::now() + przerwa;
-    Uruchom();
+    UruchomZ(argumenty);
     // Both first passes have run: the memory check follows the second.
     ASSERT_TRUE(
         CzekajNa("|FINEST |U\xC5\xBCycie pami\xC4\x99"

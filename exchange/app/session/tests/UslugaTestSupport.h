@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -46,4 +48,35 @@ inline int UruchomZWejsciem(std::vector<std::string> AArgumenty, const std::stri
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The service's scheduler counts from the machine's start: a first pass whose
+// interval is longer than the machine has been up waits until that interval
+// has passed since the start, as it should at boot. A test that expects the
+// first passes at once with a long interval runs the program as on a machine
+// up for a day: in a time namespace of its own whose monotonic clock runs a
+// day ahead (an unprivileged user namespace that maps the user to itself, so
+// the program's identity and files stay the same). Where no such namespace
+// can be made it runs the program as it is when the machine has been up long
+// enough, and otherwise gives back nothing: the caller skips with a reason.
+inline std::vector<std::string> JakNaMaszyniePracujacejDobe(std::vector<std::string> AArgumenty,
+                                                              std::chrono::seconds AInterwal) {
+    static const std::string Unshare = "/usr/bin/unshare";
+    static const std::vector<std::string> Przedrostek = {
+        Unshare, "--user", "--map-user=" + std::to_string(getuid()), "--map-group=" + std::to_string(getgid()), "--time",
+        "--monotonic=86400", "--"};
+    static const bool PrzestrzenCzasu = [] {
+        std::vector<std::string> proba = Przedrostek;
+        proba.push_back("/bin/true");
+        return access(Unshare.c_str(), X_OK) == 0 && UruchomZWejsciem(proba, "", true) == 0;
+    }();
+    if (PrzestrzenCzasu) {
+        AArgumenty.insert(AArgumenty.begin(), Przedrostek.begin(), Przedrostek.end());
+        return AArgumenty;
+    }
+    timespec teraz{};
+    clock_gettime(CLOCK_MONOTONIC, &teraz);
+    // A margin for the program's own start on a busy machine.
+    if (std::chrono::seconds(teraz.tv_sec) > AInterwal + std::chrono::minutes(5)) return AArgumenty;
+    return {};
 }

@@ -25,6 +25,9 @@ namespace {
 
 using Zegar = std::chrono::steady_clock;
 
+// Long enough that the import does not run while the export is stopped.
+constexpr std::chrono::seconds Interwal = std::chrono::minutes(10);
+
 pid_t Uruchom(std::vector<std::string> a) {
     std::vector<char*> argv;
     for (auto& s : a) argv.push_back(s.data());
@@ -57,8 +60,8 @@ protected:
         k.KatExportu = FFolder.Plik("wymiana");
         k.KatStanow = FFolder.Plik("wymiana");
         k.KatImportu = FFolder.Plik("wymiana");
-        k.CoIleEksport = 10;
-        k.CoIleImport = 10;
+        k.CoIleEksport = static_cast<int>(Interwal.count() / 60);
+        k.CoIleImport = static_cast<int>(Interwal.count() / 60);
         ASSERT_TRUE(k.Zapisz(&wykazy));
         Sufiks = "_Stop_x2D" + std::to_string(getpid());
         Log = FolderProgramuTestu() + "/Feldgate" + Sufiks + ".log";
@@ -91,7 +94,12 @@ protected:
 }  // namespace
 
 TEST_F(ZatrzymanieUslugi, ASigtermInTheGoodsPhaseEndsTheRunThereAndLeavesNothingHalfDone) {
-    Pid = Uruchom({FELDGATE_PROGRAM, "-nazwa=" + Sufiks, "-BAZA=Duza", "-IDENT=admin", "-srv", "-CZEKAJ=0"});
+    // The first export runs at once only on a machine up longer than the
+    // interval.
+    const auto argumenty = JakNaMaszyniePracujacejDobe(
+        {FELDGATE_PROGRAM, "-nazwa=" + Sufiks, "-BAZA=Duza", "-IDENT=admin", "-srv", "-CZEKAJ=0"}, Interwal);
+    if (argumenty.empty()) GTEST_SKIP() << "the machine is up less than the interval and makes no time namespace";
+    Pid = Uruchom(argumenty);
     ASSERT_TRUE(CzekajNa("Rozpoczęto generowanie danych: 3000 towarów")) << CzytajBajty(Log);
     ASSERT_EQ(kill(Pid, SIGTERM), 0);
     int status = 0;
