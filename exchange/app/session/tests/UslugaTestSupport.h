@@ -60,11 +60,15 @@ inline int UruchomZWejsciem(std::vector<std::string> AArgumenty, const std::stri
 // can be made it runs the program as it is when the machine has been up long
 // enough, and otherwise gives back nothing: the caller skips with a reason.
 inline std::vector<std::string> JakNaMaszyniePracujacejDobe(std::vector<std::string> AArgumenty,
-                                                              std::chrono::seconds AInterwal) {
+                                                            std::chrono::seconds AInterwal) {
     static const std::string Unshare = "/usr/bin/unshare";
-    static const std::vector<std::string> Przedrostek = {
-        Unshare, "--user", "--map-user=" + std::to_string(getuid()), "--map-group=" + std::to_string(getgid()), "--time",
-        "--monotonic=86400", "--"};
+    static const std::vector<std::string> Przedrostek = {Unshare,
+                                                         "--user",
+                                                         "--map-user=" + std::to_string(getuid()),
+                                                         "--map-group=" + std::to_string(getgid()),
+                                                         "--time",
+                                                         "--monotonic=86400",
+                                                         "--"};
     static const bool PrzestrzenCzasu = [] {
         std::vector<std::string> proba = Przedrostek;
         proba.push_back("/bin/true");
