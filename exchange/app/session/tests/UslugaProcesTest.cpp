@@ -160,12 +160,12 @@ TEST_F(Usluga, StopsOnSigtermWhileItWaitsForTheNextPass) {
     ASSERT_TRUE(k.Zapisz(Baza->Wykazy.get()));
     const auto przerwa = std::chrono::minutes(k.CoIleEksport) + std::chrono::seconds(k.CoIleSekundEksport);
     static_assert(Straz * 2 < std::chrono::minutes(10));
-    // The passes run after the start, so the next is due no earlier than
-    // one interval after it.
     // The first passes run at once only on a machine up longer than the
     // interval.
     const auto argumenty = JakNaMaszyniePracujacejDobe(Argumenty(), przerwa);
     if (argumenty.empty()) GTEST_SKIP() << "the machine is up less than the interval and makes no time namespace";
+    // The passes run after the start, so the next is due no earlier than
+    // one interval after it.
     const auto nastepnyPrzebieg = Zegar::now() + przerwa;
     UruchomZ(argumenty);
     // Both first passes have run: the memory check follows the second.
