@@ -20,6 +20,22 @@ AnsiString SciezkaFolderu(const AnsiString& Folder) {
     return Utf8ToAnsi(s);
 }
 
+// What the configuration must name before its service can run, as the
+// window's fields call it: every export writes into the exchange folder and
+// then its sent-state file, and a service whose folders were never set would
+// write them into the root folder, which its sandbox keeps read-only.
+// Empty when nothing is missing.
+AnsiString BrakiKonfiguracjiUslugi(const SkIntKLVKonfig& K) {
+    std::vector<AnsiString> braki;
+    if (Trim(K.KatExportu).empty() || (K.WykonujImport && Trim(K.KatImportu).empty()))
+        braki.push_back(Ansi("\"Katalog wymiany danych\""));
+    if (Trim(K.KatStanow).empty()) braki.push_back(Ansi("\"Katalog pliku stanów aktualnych\""));
+    if (braki.empty()) return AnsiString();
+    AnsiString tekst = Ansi("Konfiguracja wymiany połączenia \"") + K.NazwaPolacznia + Ansi("\" nie wskazuje: ");
+    for (size_t i = 0; i < braki.size(); ++i) tekst += (i ? ", " : "") + braki[i];
+    return tekst + Ansi(" - ustaw w programie okienkowym (zakładka Konfiguracja) i zapisz (\"Zapisz konfig\")");
+}
+
 AnsiString FolderPliku(const AnsiString& Plik) {
     const std::string s = SystemPath(Trim(Plik));
     const size_t ukosnik = s.rfind('/');
@@ -36,7 +52,9 @@ std::vector<AnsiString> FolderyZapisuUslugi(const SkIntKLVKonfig& K, const AnsiS
         if (std::find(foldery.begin(), foldery.end(), Folder) == foldery.end()) foldery.push_back(Folder);
     };
     // The mailed documents are printed into the printer setting's folder.
-    const AnsiString pdfEmail = TDmKLVDrukarka::ZapisanyKatalogAutoPDF();
+    // That setting is the user's, not the database's: it may name another
+    // database's folder, so only a configuration that mails names it.
+    const AnsiString pdfEmail = K.WysylajPotwPdfEMail ? TDmKLVDrukarka::ZapisanyKatalogAutoPDF() : AnsiString();
     for (const AnsiString* f :
          {&K.KatImportu, &K.KatExportu, &K.KatArchiwum, &K.KatStanow, &K.KatLokalnyPotwPdf, &pdfEmail})
         if (!Trim(*f).empty()) dodaj(SciezkaFolderu(*f));
@@ -49,6 +67,11 @@ bool ZainstalujUslugeBazy(const SkIntKLVKonfig& K, const AnsiString& PlikBazy, c
     const AnsiString bladNazwy = BladNazwyBazyUslugi(K.NazwaPolacznia);
     if (!bladNazwy.empty()) {
         TxTools::MsgBox(bladNazwy, Ansi("Błąd"), MB_BLAD);
+        return false;
+    }
+    const AnsiString braki = BrakiKonfiguracjiUslugi(K);
+    if (!braki.empty()) {
+        TxTools::MsgBox(braki, Ansi("Błąd"), MB_BLAD);
         return false;
     }
     TDostepUslugi dostep;

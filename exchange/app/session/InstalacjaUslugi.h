@@ -17,7 +17,9 @@ class SkIntKLVKonfig;
 // The folders the service of this configuration writes, as absolute system
 // paths, each once: the import, export, archive, state-file and local PDF
 // folders that are set, the folder the mailed documents are printed into
-// (the printer setting TDmKLVDrukarka::ZapisanyKatalogAutoPDF) and the
+// when the configuration mails them (the printer setting
+// TDmKLVDrukarka::ZapisanyKatalogAutoPDF, the user's, so one that another
+// database's configuration stored is not named otherwise) and the
 // folder of a SQLite database file (the driver writes its journal beside
 // the file; empty for a server database).
 std::vector<AnsiString> FolderyZapisuUslugi(const SkIntKLVKonfig& K, const AnsiString& PlikBazy);
@@ -27,7 +29,9 @@ std::vector<AnsiString> FolderyZapisuUslugi(const SkIntKLVKonfig& K, const AnsiS
 // as the program at ProgramUslugi. A folder of FolderyZapisuUslugi that is
 // not an absolute path of an existing folder fails the installation, named
 // in its message, before anything is written; so does a connection name
-// longer than a service name can carry (BladNazwyBazyUslugi).
+// longer than a service name can carry (BladNazwyBazyUslugi), and a
+// configuration that names no exchange folder or no folder of the sent-state
+// file (never configured), in one line naming the window's fields to set.
 bool ZainstalujUslugeBazy(const SkIntKLVKonfig& K, const AnsiString& PlikBazy, const AnsiString& ProgramUslugi,
                           int Czekaj);
 // Removes the service of the connection.

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "exchange/app/SkIntKLVKonfig.h"
@@ -64,15 +65,7 @@ protected:
         Baza = std::make_unique<TBazaTestu>("sqlite");
         for (const char* f : {"import", "eksport", "archiwum", "stan", "pdf", "root"})
             std::filesystem::create_directories(FFolder.Plik(f));
-        SkIntKLVKonfig k;
-        k.Wczytaj(Baza->Wykazy.get());
-        // The system's own separators, as the window stores them.
-        k.KatImportu = FFolder.Plik("import");
-        k.KatExportu = FFolder.Plik("eksport") + "/";
-        k.KatArchiwum = FFolder.Plik("archiwum");
-        k.KatStanow = FFolder.Plik("stan");
-        k.KatLokalnyPotwPdf = FFolder.Plik("pdf");
-        ASSERT_TRUE(k.Zapisz(Baza->Wykazy.get()));
+        ZapiszFoldery();
         Root = FFolder.Plik("root");
         // The system installed into has logrotate.
         std::filesystem::create_directories(Root + "/etc/logrotate.d");
@@ -83,6 +76,29 @@ protected:
         const std::string plik = getenv("KELVORA_POLACZENIA");
         ZapiszBajty(plik, CzytajBajty(plik) + "\n[" + Nazwa +
                               "]\nSilnik=sqlite\nPlik=" + OdbcTestEngines::SqliteDatabasePath() + "\n" + Reszta);
+    }
+    void ZapiszFoldery() {
+        ZmienKonfiguracje([this](SkIntKLVKonfig& k) {
+            // The system's own separators, as the window stores them.
+            k.KatImportu = FFolder.Plik("import");
+            k.KatExportu = FFolder.Plik("eksport") + "/";
+            k.KatArchiwum = FFolder.Plik("archiwum");
+            k.KatStanow = FFolder.Plik("stan");
+            k.KatLokalnyPotwPdf = FFolder.Plik("pdf");
+        });
+    }
+    void ZmienKonfiguracje(const std::function<void(SkIntKLVKonfig&)>& Zmiana) {
+        SkIntKLVKonfig k;
+        k.Wczytaj(Baza->Wykazy.get());
+        Zmiana(k);
+        ASSERT_TRUE(k.Zapisz(Baza->Wykazy.get()));
+    }
+    // Nothing of an installation in the root: no unit, no logrotate rule,
+    // no service user.
+    void NicNieZainstalowano() const {
+        EXPECT_FALSE(std::filesystem::exists(Root + "/etc/systemd"));
+        EXPECT_FALSE(std::filesystem::exists(Root + "/etc/logrotate.d/kelvora"));
+        EXPECT_FALSE(std::filesystem::exists(Root + "/etc/passwd"));
     }
     TWynik Feldgate(std::vector<std::string> Argumenty) {
         Argumenty.insert(Argumenty.begin(), FELDGATE_PROGRAM);
@@ -100,10 +116,12 @@ protected:
 TEST_F(InstalacjaZWiersza, InstallsAVerifiedUnitThatWritesEveryExchangeFolderAndRemovesIt) {
     const std::string root = "-root=" + Root;
     // The folder mailed documents are printed into: a printer setting of
-    // the registry store, not of the exchange configuration.
+    // the registry store, not of the exchange configuration, which says
+    // whether the documents are mailed.
     TZmiennaSrodowiska rejestr("BRASSEL_REGISTRY_ROOT", FFolder.Plik("rejestr"));
     std::filesystem::create_directories(FFolder.Plik("pdf-email"));
     TDmKLVDrukarka::ZapiszKatalogAutoPDF(Utf8ToAnsi(FFolder.Plik("pdf-email")));
+    ZmienKonfiguracje([](SkIntKLVKonfig& k) { k.WysylajPotwPdfEMail = true; });
     TWynik w = Feldgate({"-instaluj", "-BAZA=Test", "-IDENT=admin", "-CZEKAJ=5", root});
     ASSERT_EQ(w.Status, 0) << w.Bledy << w.Wyjscie;
     EXPECT_EQ(w.Wyjscie, "Zainstalowano us\xC5\x82ug\xC4\x99: FeldgateSrv_Test\n");
@@ -286,4 +304,77 @@ TEST_F(InstalacjaZWiersza, WithoutLogrotateTheInstallationSaysLogsWillNotBeRotat
               std::string::npos)
         << w.Bledy;
     EXPECT_FALSE(std::filesystem::exists(Root + "/etc/logrotate.d"));
+}
+
+// A connection whose exchange was never configured, or whose configuration
+// lacks a folder every export writes, would have a service that fails each
+// export on its read-only root: the installation refuses it in one line
+// that names the window's fields to set, and writes nothing.
+TEST_F(InstalacjaZWiersza, AConfigurationWithoutTheFoldersEveryExportWritesIsRefusedInOneLine) {
+    const std::string wymiany = "\"Katalog wymiany danych\"", stanow = "\"Katalog pliku stanów aktualnych\"";
+    const auto linia = [](const std::string& Braki) {
+        return "Konfiguracja wymiany połączenia \"Test\" nie wskazuje: " + Braki +
+               " - ustaw w programie okienkowym (zakładka Konfiguracja) i zapisz (\"Zapisz konfig\")\n";
+    };
+    const struct {
+        const char* Opis;
+        std::function<void()> Konfiguracja;
+        std::string Bledy;
+    } przypadki[] = {
+        {"never configured", [&] { Baza->Wykonaj("delete from KonfigParametr where Sekcja = 'SklepInternetowy'"); },
+         linia(wymiany + ", " + stanow)},
+        {"no exchange folder", [&] { ZmienKonfiguracje([](SkIntKLVKonfig& k) { k.KatImportu = k.KatExportu = ""; }); },
+         linia(wymiany)},
+        {"an import without its folder",
+         [&] {
+             ZmienKonfiguracje([](SkIntKLVKonfig& k) {
+                 k.KatImportu = "";
+                 k.WykonujImport = true;
+             });
+         },
+         linia(wymiany)},
+        {"no folder of the sent-state file", [&] { ZmienKonfiguracje([](SkIntKLVKonfig& k) { k.KatStanow = " "; }); },
+         linia(stanow)},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Opis);
+        ZapiszFoldery();
+        p.Konfiguracja();
+        const TWynik w = Feldgate({"-instaluj", "-BAZA=Test", "-IDENT=admin", "-root=" + Root});
+        EXPECT_EQ(w.Status, 1);
+        EXPECT_EQ(w.Bledy, p.Bledy);
+        EXPECT_EQ(w.Wyjscie, "");
+        NicNieZainstalowano();
+    }
+}
+
+// The printer setting of the mailed documents' folder is the user's: the
+// one the demo's configuration tool stored for another database is not a
+// folder of this database's service, unless this configuration mails.
+TEST_F(InstalacjaZWiersza, AUnitNamesTheMailFolderOfAnotherDatabaseOnlyWhenItsOwnConfigurationMails) {
+    TZmiennaSrodowiska rejestr("BRASSEL_REGISTRY_ROOT", FFolder.Plik("rejestr"));
+    const std::string bazaB = FFolder.Plik("b.sqlite"), wymianaB = FFolder.Plik("wymiana-b");
+    const std::string polaczenia = getenv("KELVORA_POLACZENIA");
+    ZapiszBajty(polaczenia, CzytajBajty(polaczenia) + "\n[SklepB]\nSilnik=sqlite\nPlik=" + bazaB + "\n");
+    TWynik w = Uruchom(FFolder, {std::string(FELDGATE_BUILD_DIR) + "/bin/klvretail-demo", "sqlite", bazaB, "--towary",
+                                 "3", "--kontrahenci", "1", "--zamowienia", "0"});
+    ASSERT_EQ(w.Status, 0) << w.Bledy;
+    w = Uruchom(FFolder, {std::string(FELDGATE_BUILD_DIR) + "/bin/feldgate-demo-konfig", "SklepB", wymianaB});
+    ASSERT_EQ(w.Status, 0) << w.Bledy;
+    ASSERT_EQ(AnsiToUtf8(TDmKLVDrukarka::ZapisanyKatalogAutoPDF()), wymianaB + "/pdf-email");
+
+    const std::string root = "-root=" + Root;
+    const auto jednostkaA = [&](bool Wysyla) {
+        ZmienKonfiguracje([Wysyla](SkIntKLVKonfig& k) { k.WysylajPotwPdfEMail = Wysyla; });
+        const TWynik i = Feldgate({"-instaluj", "-BAZA=Test", "-IDENT=admin", root});
+        EXPECT_EQ(i.Status, 0) << i.Bledy;
+        const std::string unit = CzytajBajty(Jednostka);
+        EXPECT_EQ(Feldgate({"-usun", "-BAZA=Test", root}).Status, 0);
+        return unit;
+    };
+    std::string unit = jednostkaA(false);
+    EXPECT_NE(unit.find("\nReadWritePaths=-" + FFolder.Plik("eksport") + "\n"), std::string::npos) << unit;
+    EXPECT_EQ(unit.find(wymianaB), std::string::npos) << unit;
+    unit = jednostkaA(true);
+    EXPECT_NE(unit.find("\nReadWritePaths=-" + wymianaB + "/pdf-email\n"), std::string::npos) << unit;
 }

@@ -141,6 +141,7 @@ TEST_F(UslugaSystemd, ADatabaseNameIsLimitedOnceAsGivenAndEveryNameWithinTheLimi
         EXPECT_TRUE(CzyPoprawnySufiks(SufiksUslugi(najdluzsza)));
         SkIntKLVKonfig k;
         k.NazwaPolacznia = najdluzsza;
+        k.KatExportu = k.KatStanow = FFolder.Plik("bin");
         ASSERT_TRUE(ZainstalujUslugeBazy(k, "", "/bin/feldgate", 0)) << Komunikaty.back();
         EXPECT_TRUE(std::filesystem::exists(Jednostka(NazwaUslugiBazy(najdluzsza))));
         ASSERT_TRUE(UsunUslugeBazy(najdluzsza)) << Komunikaty.back();
