@@ -61,12 +61,12 @@ bool DF_SYSTEM_SES::SprzedazOpakowania(const char* name, bool returned, long dou
 }
 
 bool DF_SYSTEM_SES::PokwitowanieWplaty(long double amount, const char* text1, const char* text2, const char* text3) {
-    FDokument->PokwitowanieWplaty(Text(text1), Text(text2), static_cast<double>(amount), Text(text3));
+    FDokument->PokwitowanieWplaty(Text(text1), Text(text2), amount, Text(text3));
     return true;
 }
 
 bool DF_SYSTEM_SES::PokwitowanieWyplaty(long double amount, const char* text1, const char* text2, const char* text3) {
-    FDokument->PokwitowanieWyplaty(Text(text1), Text(text2), static_cast<double>(amount), Text(text3));
+    FDokument->PokwitowanieWyplaty(Text(text1), Text(text2), amount, Text(text3));
     return true;
 }
 
