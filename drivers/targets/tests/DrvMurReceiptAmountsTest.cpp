@@ -1,5 +1,6 @@
 // drvmur's receipts through the driver host, read back from the test print
-// server: amounts far up the range print to the grosz or are refused.
+// server: amounts far up the range print to the grosz or are refused, and a
+// receipt one of whose lines was refused never prints.
 
 #include <sstream>
 #include <vector>
@@ -106,6 +107,56 @@ TEST_F(DrvMurReceiptAmountsTest, TheVatOfALargeGrossIsRightToTheGrosz) {
     const std::string t = NextJob().Text;
     EXPECT_EQ(Words(LineWith(t, "PTU 23%")).back(), "18699186991869,92") << t;
     EXPECT_EQ(LastWord(LineWith(t, "Suma PTU")), "18699186991869,92") << t;
+}
+
+// After a refused line (or deposit) nothing of that receipt succeeds, and
+// nothing of it prints: neither the lines before the refusal nor an empty
+// receipt. Once the host has aborted it and begun a new one, that one
+// prints, and only its own lines.
+TEST_F(DrvMurReceiptAmountsTest, ARefusedLineFailsTheRestOfItsReceiptUntilANewOneBegins) {
+    const struct {
+        const char* What;
+        bool LineBefore;
+        bool RefusedDeposit;
+    } cases[] = {
+        {"a refused first line", false, false},
+        {"a refused line after a good one", true, false},
+        {"a refused deposit after a good line", true, true},
+    };
+    void* s = Open();
+    ASSERT_TRUE(s) << LastError();
+    int number = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Host.ClearMessages();
+        ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
+        if (c.LineBefore) ASSERT_EQ(Host.DFSprzedazTowaru(s, "Kawa", "szt", 2300, 1, 2, 0), 1) << LastError();
+        const int refused = c.RefusedDeposit ? Host.DFSprzedazOpakowania(s, "Butelka", 1, 1e16L, 1)
+                                             : Host.DFSprzedazTowaru(s, "Dom", "szt", 2300, 1, 1e16L, 0);
+        EXPECT_EQ(refused, 0);
+        EXPECT_EQ(LastError().rfind("Kwota poza zakresem: ", 0), 0u) << LastError();
+        EXPECT_EQ(Host.DFSprzedazTowaru(s, "Mleko", "l", 800, 1, 3, 0), 0);
+        EXPECT_EQ(Host.DFSprzedazOpakowania(s, "Skrzynka", 1, 5, 0), 0);
+        const int broken = ++number;
+        EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 10, 0, 0, 0, broken, 0, 0, 0, 0, ""), 0);
+        EXPECT_TRUE(Has(LastError(), "Paragon nie został otwarty")) << LastError();
+        EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 10, 0, 0, 0, broken, 0, 0, 0, 0, ""), 0)
+            << "a second try of the end prints nothing either";
+        EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(s), 1);
+
+        ASSERT_EQ(Host.DFAnulowanieBiezacegoParagonu(s), 1);
+        ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
+        ASSERT_EQ(Host.DFSprzedazTowaru(s, "Herbata", "szt", 2300, 1, 4.5L, 0), 1) << LastError();
+        const int next = ++number;
+        ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 10, 0, 0, 0, next, 0, 0, 0, 0, ""), 1) << LastError();
+        // The receipt that printed is the only job, and it is the new one.
+        const TPrintout out = NextJob();
+        EXPECT_EQ(out.Title, "Paragon " + std::to_string(next));
+        EXPECT_TRUE(Has(out.Text, "Herbata")) << out.Text;
+        EXPECT_FALSE(Has(out.Text, "Kawa") || Has(out.Text, "Mleko") || Has(out.Text, "Kaucje")) << out.Text;
+        EXPECT_EQ(LastWord(LineWith(out.Text, "SUMA PLN")), "4,50") << out.Text;
+        EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(s), 0);
+    }
 }
 
 }  // namespace
