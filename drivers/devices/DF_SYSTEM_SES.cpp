@@ -11,6 +11,20 @@ AnsiString Text(const char* text) { return text ? AnsiString(text) : AnsiString(
 
 bool Is(const char* name, const char* wanted) { return name && std::strcmp(name, wanted) == 0; }
 
+// A line or deposit that the receipt did not take breaks the receipt off
+// (the thermal layer's mark, which its receipt exports check first): from
+// then on every line, deposit and end of it fails until a new receipt is
+// begun, so no receipt prints without a line the host sold.
+template <class Line>
+bool BreakOffUnlessTaken(DF_SYSTEM_SES& session, Line&& line) {
+    try {
+        return line();
+    } catch (...) {
+        KLVCancelOpenReceipt(session);
+        throw;
+    }
+}
+
 }  // namespace
 
 DF_SYSTEM_SES::DF_SYSTEM_SES(DF_SYSTEM_LIB* lib, int hostContext)
@@ -29,15 +43,17 @@ void DF_SYSTEM_SES::SetNumberParameter(const char* name) {
     if (Is(name, "JestKontr")) FDokument->UstawJestKontr(true);
 }
 
-// A new receipt starts without the lines of any earlier one.
+// A new receipt starts without the lines of any earlier one, and whole
+// again after one that was broken off.
 bool DF_SYSTEM_SES::RozpoczecieTransakcji() {
+    ParagonPrzerwany = false;
     FDokument->WyczyscParagon();
     FDokument->ParagonOtwarty = 1;
     return true;
 }
 
-// A receipt that printed is done with; one that failed keeps its lines and
-// stays open for the retry.
+// A receipt that printed is done with; one whose end failed still has all
+// its lines and stays open for the retry.
 bool DF_SYSTEM_SES::ZakonczenieTransakcjiFullWypas(int systemNumber, const char* extraName, long double cash,
                                                    long double cards, long double cheques, long double vouchers,
                                                    long double euroValue, long double euroAmount, long double euroRate,
@@ -53,20 +69,23 @@ bool DF_SYSTEM_SES::CzyTransakcjaOtwarta() { return FDokument->ParagonOtwarty !=
 
 bool DF_SYSTEM_SES::SprzedazTowaru(const char* name, const char* unit, short vatRate, long double quantity,
                                    long double price, long double discount) {
-    return FDokument->SprzedazTowaru(Text(name), Text(unit), vatRate, quantity, price, discount, 0);
+    return BreakOffUnlessTaken(*this, [&] {
+        return FDokument->SprzedazTowaru(Text(name), Text(unit), vatRate, quantity, price, discount, 0);
+    });
 }
 
 bool DF_SYSTEM_SES::SprzedazOpakowania(const char* name, bool returned, long double quantity, long double price) {
-    return FDokument->SprzedazOpakowania(Text(name), returned, quantity, price);
+    return BreakOffUnlessTaken(*this,
+                               [&] { return FDokument->SprzedazOpakowania(Text(name), returned, quantity, price); });
 }
 
 bool DF_SYSTEM_SES::PokwitowanieWplaty(long double amount, const char* text1, const char* text2, const char* text3) {
-    FDokument->PokwitowanieWplaty(Text(text1), Text(text2), static_cast<double>(amount), Text(text3));
+    FDokument->PokwitowanieWplaty(Text(text1), Text(text2), amount, Text(text3));
     return true;
 }
 
 bool DF_SYSTEM_SES::PokwitowanieWyplaty(long double amount, const char* text1, const char* text2, const char* text3) {
-    FDokument->PokwitowanieWyplaty(Text(text1), Text(text2), static_cast<double>(amount), Text(text3));
+    FDokument->PokwitowanieWyplaty(Text(text1), Text(text2), amount, Text(text3));
     return true;
 }
 

@@ -4,9 +4,13 @@
 // TDF_SYSTEM_SES (FunSys.h), which is made, ready, with this object. This is
 // the export side of the driver: it alone keeps the host's receipt-open
 // flag, and it drops what a receipt collected when a receipt begins and
-// after one has printed. What only a fiscal device does (reports, cash
-// state, drawer, storno lines, cancellations, the printer's rates) answers
-// success and does nothing.
+// after one has printed. A line or deposit the receipt did not take breaks
+// the receipt off as on a thermal printer: every later line, deposit and
+// end of it fails, printing nothing, until a new receipt is begun. A
+// receipt end that failed (a payment refused, no printer) leaves the
+// receipt whole and open for the retry. What only a fiscal device does
+// (reports, cash state, drawer, storno lines, cancellations, the printer's
+// rates) answers success and does nothing.
 
 #include <memory>
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "drivers/devices/DF_SYSTEM_LIB.h"
 #include "library/foundation/TBrlList.h"
@@ -32,6 +33,11 @@ bool SubfolderOf(const AnsiString& folder, const AnsiString& name, AnsiString& p
     return true;
 }
 
+void SprawdzGroszeSys(TGroszeSys grosze) {
+    if (grosze <= -NajwiekszeGroszeSys || grosze >= NajwiekszeGroszeSys)
+        throw Exception(u"Kwota poza zakresem: " + AnsiToUnicode(KwotaSys(grosze)));
+}
+
 }  // namespace
 
 void TowarBuf::KopiujRec(const DataRecBase& from, DataRecBase& to) {
@@ -44,9 +50,46 @@ const TowarRec* TowarBuf::Linia(int index) const {
     return static_cast<const TowarRec*>(record);
 }
 
-long double WartoscPozycjiSys(int kind, long double quantity, long double price, long double discount) {
-    long double value = TxfTools::Round(quantity * price, 2);
-    value = TxfTools::Round(value - discount, 2);
+void SprawdzKwoteSys(long double amount) {
+    if (!(std::fabs(amount) < NajwiekszaKwotaSys))
+        throw Exception(u"Kwota poza zakresem: " + AnsiToUnicode(FloatToStr(amount)));
+}
+
+TGroszeSys GroszeSys(long double amount) {
+    SprawdzKwoteSys(amount);
+    // Below 10^17 an 80-bit number holds every whole number, so the
+    // hundredfold amount rounds to its grosze as the class library rounds
+    // an amount to two places, tolerance and all.
+    const auto grosze = static_cast<TGroszeSys>(TxfTools::Round(amount * 100, 0));
+    SprawdzGroszeSys(grosze);
+    return grosze;
+}
+
+TGroszeSys SumaGroszySys(TGroszeSys a, TGroszeSys b) {
+    // Both are below the limit, so their sum is far from overflowing.
+    const TGroszeSys sum = a + b;
+    SprawdzGroszeSys(sum);
+    return sum;
+}
+
+AnsiString KwotaSys(TGroszeSys grosze) {
+    // Negated as an unsigned number, every value has its magnitude, the
+    // most negative one too.
+    const unsigned long long magnitude =
+        grosze < 0 ? 0ULL - static_cast<unsigned long long>(grosze) : static_cast<unsigned long long>(grosze);
+    const unsigned long long hundredths = magnitude % 100;
+    AnsiString text = grosze < 0 ? "-" : "";
+    text += std::to_string(magnitude / 100);
+    text += FormatSettings.DecimalSeparator;
+    text += static_cast<char>('0' + hundredths / 10);
+    text += static_cast<char>('0' + hundredths % 10);
+    return text;
+}
+
+TGroszeSys WartoscPozycjiSys(int kind, long double quantity, long double price, TGroszeSys discount) {
+    // The product is rounded once, as the host's own line value is, not
+    // the price first.
+    const TGroszeSys value = SumaGroszySys(GroszeSys(quantity * price), -discount);
     return kind == 1 ? -value : value;
 }
 
@@ -124,29 +167,25 @@ void TDF_SYSTEM_SES::ReadCashier() {
     Kasjer = name;
 }
 
-void SprawdzKwoteSys(long double amount) {
-    if (!(std::fabs(amount) < NajwiekszaKwotaSys))
-        throw Exception(u"Kwota poza zakresem: " + AnsiToUnicode(FloatToStr(amount)));
-}
-
 bool TDF_SYSTEM_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& unit, short rate, long double quantity,
                                     long double price, long double discount, short kind) {
     // A line that cannot be shown is refused before it joins the receipt.
-    for (const long double amount : {quantity, price, discount}) SprawdzKwoteSys(amount);
-    const long double value = WartoscPozycjiSys(kind, quantity, price, discount);
-    SprawdzKwoteSys(value);
-    SprawdzKwoteSys(DaneKoncowe.DoZaplaty + value);
-    RodzajDokumentu = rdParagon;
+    SprawdzKwoteSys(quantity);
     TowarRec line;
     line.NazwaTow = name;
     line.Jednostka = unit;
     line.StawkaVat = rate;
-    line.Ilosc = static_cast<double>(quantity);
-    line.Cena = static_cast<double>(price);
-    line.RabatTow = static_cast<double>(discount);
+    line.Ilosc = quantity;
+    line.Cena = GroszeSys(price);
+    line.RabatTow = GroszeSys(discount);
     line.RodzajPozycji = kind;
+    line.Wartosc = WartoscPozycjiSys(kind, quantity, price, 0);
+    line.WartoscPozycji = WartoscPozycjiSys(kind, quantity, price, line.RabatTow);
+    const TGroszeSys total = SumaGroszySys(DaneKoncowe.DoZaplaty, line.WartoscPozycji);
+    CheckBreakdownSum(line);
+    RodzajDokumentu = rdParagon;
     TowarBufor->DodajRec(&line);
-    DaneKoncowe.DoZaplaty += static_cast<double>(value);
+    DaneKoncowe.DoZaplaty = total;
     return true;
 }
 
@@ -159,47 +198,49 @@ bool TDF_SYSTEM_SES::SprzedazOpakowania(const AnsiString& name, bool returned, l
 void TDF_SYSTEM_SES::ZakonczenieTransakcji(int nrSys, const AnsiString& text, long double cash, long double card,
                                            long double cheque, long double voucher, long double further1,
                                            long double further2, long double further3, long double further4) {
-    for (const long double amount : {cash, card, cheque, voucher, further1, further2, further3, further4})
-        SprawdzKwoteSys(amount);
-    SprawdzKwoteSys(cash + card + cheque + voucher);
-    DaneKoncowe.Gotowka = cash < 0 ? 0 : static_cast<double>(cash);
-    DaneKoncowe.Karta = static_cast<double>(card);
-    DaneKoncowe.Czek = static_cast<double>(cheque);
-    DaneKoncowe.Bon = static_cast<double>(voucher);
+    TGroszeSys payments[4] = {GroszeSys(cash), GroszeSys(card), GroszeSys(cheque), GroszeSys(voucher)};
+    TGroszeSys further[4] = {GroszeSys(further1), GroszeSys(further2), GroszeSys(further3), GroszeSys(further4)};
+    // The change is worked out from what was paid in all.
+    SumaGroszySys(SumaGroszySys(payments[0], payments[1]), SumaGroszySys(payments[2], payments[3]));
+    DaneKoncowe.Gotowka = payments[0] < 0 ? 0 : payments[0];
+    DaneKoncowe.Karta = payments[1];
+    DaneKoncowe.Czek = payments[2];
+    DaneKoncowe.Bon = payments[3];
     DaneKoncowe.NrSys = nrSys;
-    const long double further[4] = {further1, further2, further3, further4};
-    for (int i = 0; i < 4; ++i) DaneKoncowe.Dalsze[i] = static_cast<double>(further[i]);
+    for (int i = 0; i < 4; ++i) DaneKoncowe.Dalsze[i] = further[i];
     DaneKoncowe.Tekst = text;
     PrintDocument();
 }
 
-void TDF_SYSTEM_SES::PokwitowanieWplaty(const AnsiString& first, const AnsiString& second, double amount,
+void TDF_SYSTEM_SES::PokwitowanieWplaty(const AnsiString& first, const AnsiString& second, long double amount,
                                         const AnsiString& third) {
-    SprawdzKwoteSys(amount);
+    const TGroszeSys grosze = GroszeSys(amount);
     RodzajDokumentu = rdWplata;
-    Wplata = {amount, first, second, third};
+    Wplata = {grosze, first, second, third};
     PrintDocument();
 }
 
-void TDF_SYSTEM_SES::PokwitowanieWyplaty(const AnsiString& first, const AnsiString& second, double amount,
+void TDF_SYSTEM_SES::PokwitowanieWyplaty(const AnsiString& first, const AnsiString& second, long double amount,
                                          const AnsiString& third) {
-    SprawdzKwoteSys(amount);
+    const TGroszeSys grosze = GroszeSys(amount);
     RodzajDokumentu = rdWyplata;
-    Wyplata = {amount, first, second, third};
+    Wyplata = {grosze, first, second, third};
     PrintDocument();
 }
 
 void TDF_SYSTEM_SES::ZamkniecieZmianyKasjera(int receipts, int cancelled, const long double (&amounts)[11],
                                              int stornoLines, const long double (&more)[5], const AnsiString& text) {
-    for (const long double amount : amounts) SprawdzKwoteSys(amount);
-    for (const long double amount : more) SprawdzKwoteSys(amount);
+    TGroszeSys eleven[11], five[5];
+    for (int i = 0; i < 11; ++i) eleven[i] = GroszeSys(amounts[i]);
+    for (int i = 0; i < 5; ++i) five[i] = GroszeSys(more[i]);
     RodzajDokumentu = rdZamkniecie;
     TZamkniecieSys& z = Zamkniecie;
-    double* eleven[11] = {&z.ZPrzychod, &z.ZRozchod,       &z.ZGotowka, &z.ZKarta,          &z.ZCzek,    &z.ZBon,
-                          &z.ZWplaty,   &z.ZKaucjaPobrana, &z.ZWyplaty, &z.ZKaucjaZwrocona, &z.ZStanKasy};
-    for (int i = 0; i < 11; ++i) *eleven[i] = static_cast<double>(amounts[i]);
-    double* five[5] = {&z.ZKwotaZliczona, &z.ZPln, &z.ZEuro, &z.ZKursEuro, &z.ZDalsza};
-    for (int i = 0; i < 5; ++i) *five[i] = static_cast<double>(more[i]);
+    TGroszeSys* elevenFields[11] = {&z.ZPrzychod, &z.ZRozchod, &z.ZGotowka,       &z.ZKarta,   &z.ZCzek,
+                                    &z.ZBon,      &z.ZWplaty,  &z.ZKaucjaPobrana, &z.ZWyplaty, &z.ZKaucjaZwrocona,
+                                    &z.ZStanKasy};
+    for (int i = 0; i < 11; ++i) *elevenFields[i] = eleven[i];
+    TGroszeSys* fiveFields[5] = {&z.ZKwotaZliczona, &z.ZPln, &z.ZEuro, &z.ZKursEuro, &z.ZDalsza};
+    for (int i = 0; i < 5; ++i) *fiveFields[i] = five[i];
     z.ZIloscParagonow = receipts;
     z.ZIloscAnulowanych = cancelled;
     z.ZIloscStorno = stornoLines;

@@ -25,16 +25,28 @@ class TMPrinter;
 class TBrlSetOfIntegers;
 struct TMPrintRecordDescription;
 
+// Every amount is kept in whole grosze from the moment it comes in: a
+// double holds grosze exactly only up to about 7·10^13, far below the
+// largest amount a document shows, and sums of rounded doubles drift
+// further. An 80-bit amount from the host is turned into grosze once
+// (GroszeSys) and everything after is whole-number arithmetic.
+using TGroszeSys = long long;
+
 // One buffered receipt line.
 class TowarRec : public DataRecBase {
 public:
     AnsiString NazwaTow;
     AnsiString Jednostka;
     short StawkaVat = -1;  // hundredths of a percent; -1 exempt, -2 deposit
-    double Ilosc = 0;
-    double Cena = 0;
-    double RabatTow = 0;       // positive a discount, negative a surcharge
+    long double Ilosc = 0;
+    TGroszeSys Cena = 0;
+    TGroszeSys RabatTow = 0;   // positive a discount, negative a surcharge
     short RodzajPozycji = -1;  // 0 sale, 1 returned deposit, 2 sold deposit
+    // Quantity times price before the discount, and the line's value after
+    // it (both negative for a returned deposit), worked out once when the
+    // line came in.
+    TGroszeSys Wartosc = 0;
+    TGroszeSys WartoscPozycji = 0;
 };
 
 class TowarBuf : public DataBufBase {
@@ -60,40 +72,55 @@ struct TKonfigSys {
 };
 
 struct TDaneKoncoweSys {
-    double DoZaplaty = 0;
-    double Gotowka = 0, Karta = 0, Czek = 0, Bon = 0;
+    TGroszeSys DoZaplaty = 0;
+    TGroszeSys Gotowka = 0, Karta = 0, Czek = 0, Bon = 0;
     int NrSys = 0;
-    double Dalsze[4] = {0, 0, 0, 0};
+    TGroszeSys Dalsze[4] = {0, 0, 0, 0};
     AnsiString Tekst;
 };
 
 struct TWplataSys {
-    double WplKwota = 0;
+    TGroszeSys WplKwota = 0;
     AnsiString WplKasjer, WplOdKogo, WplTytul;
 };
 
 struct TWyplataSys {
-    double WypKwota = 0;
+    TGroszeSys WypKwota = 0;
     AnsiString WypKasjer, WypKomu, WypTytul;
 };
 
+// The euro rate prints with two places like the amounts, so it is kept in
+// hundredths as they are.
 struct TZamkniecieSys {
-    double ZPrzychod = 0, ZRozchod = 0, ZGotowka = 0, ZKarta = 0, ZCzek = 0, ZBon = 0, ZWplaty = 0, ZKaucjaPobrana = 0,
-           ZWyplaty = 0, ZKaucjaZwrocona = 0, ZStanKasy = 0;
+    TGroszeSys ZPrzychod = 0, ZRozchod = 0, ZGotowka = 0, ZKarta = 0, ZCzek = 0, ZBon = 0, ZWplaty = 0,
+               ZKaucjaPobrana = 0, ZWyplaty = 0, ZKaucjaZwrocona = 0, ZStanKasy = 0;
     int ZIloscParagonow = 0, ZIloscAnulowanych = 0, ZIloscStorno = 0;
-    double ZKwotaZliczona = 0, ZPln = 0, ZEuro = 0, ZKursEuro = 0, ZDalsza = 0;
+    TGroszeSys ZKwotaZliczona = 0, ZPln = 0, ZEuro = 0, ZKursEuro = 0, ZDalsza = 0;
     AnsiString ZTekst;
 };
 
-// The line value: quantity times price rounded to 2 places, less the
-// discount, rounded again; negative for a returned deposit (kind 1).
-long double WartoscPozycjiSys(int kind, long double quantity, long double price, long double discount);
-
-// The amounts a document can show with their grosze: beyond them the number
-// form turns to an exponent and the columns run together, so such an
-// amount (or one that is no number) is refused with "Kwota poza zakresem".
+// The amounts a document can show with their grosze: below 10^15 in
+// magnitude. Beyond them the columns run together, so such an amount (or
+// one that is no number) is refused with "Kwota poza zakresem", and so is
+// a sum of accepted amounts that reaches them.
 constexpr long double NajwiekszaKwotaSys = 1e15L;
+constexpr TGroszeSys NajwiekszeGroszeSys = 100'000'000'000'000'000LL;
+// Refuses a number beyond those amounts (a quantity, too).
 void SprawdzKwoteSys(long double amount);
+// The amount in whole grosze, rounded half away from zero; refused as
+// SprawdzKwoteSys refuses it, and when it rounds up to the limit.
+TGroszeSys GroszeSys(long double amount);
+// The sum of two accepted amounts; refused when it reaches the limit.
+TGroszeSys SumaGroszySys(TGroszeSys a, TGroszeSys b);
+// An amount as the documents print it: a minus sign when it is negative,
+// the whole zloty without thousands separators, the system's decimal
+// separator and two places ("-1234,05", "0,00").
+AnsiString KwotaSys(TGroszeSys grosze);
+
+// The line value: quantity times price rounded to the grosz, less the
+// discount; negative for a returned deposit (kind 1). Refused when the
+// product or the value reaches the limit.
+TGroszeSys WartoscPozycjiSys(int kind, long double quantity, long double price, TGroszeSys discount);
 
 class TDF_SYSTEM_SES : public TComponent {
     BRL_CLASS(TDF_SYSTEM_SES, TComponent)
@@ -145,8 +172,10 @@ class TDF_SYSTEM_SES : public TComponent {
     void ZakonczenieTransakcji(int nrSys, const AnsiString& text, long double cash, long double card,
                                long double cheque, long double voucher, long double further1, long double further2,
                                long double further3, long double further4);
-    void PokwitowanieWplaty(const AnsiString& first, const AnsiString& second, double amount, const AnsiString& third);
-    void PokwitowanieWyplaty(const AnsiString& first, const AnsiString& second, double amount, const AnsiString& third);
+    void PokwitowanieWplaty(const AnsiString& first, const AnsiString& second, long double amount,
+                            const AnsiString& third);
+    void PokwitowanieWyplaty(const AnsiString& first, const AnsiString& second, long double amount,
+                             const AnsiString& third);
     void ZamkniecieZmianyKasjera(int receipts, int cancelled, const long double (&amounts)[11], int stornoLines,
                                  const long double (&more)[5], const AnsiString& text);
     void OtwarcieZmianyKasjera();
@@ -185,10 +214,15 @@ class TDF_SYSTEM_SES : public TComponent {
 
     // The VAT breakdown of the buffered lines, kept until the build ends.
     void ComputeBreakdown();
+    // Refuses a line that would bring the breakdown sum it counts in (its
+    // rate's, the exempt sales', the deposits') to the limit.
+    void CheckBreakdownSum(const TowarRec& line) const;
     // The VAT breakdown of the receipt being built (empty outside the build).
+    // After the rates come the exempt sales, the deposits sold and the
+    // deposits returned (negative).
     std::unique_ptr<TBrlSetOfIntegers> StawkiRozbicia;
-    std::vector<long double> SumyBrutto;
-    std::vector<long double> SumyVat;
+    std::vector<TGroszeSys> SumyBrutto;
+    std::vector<TGroszeSys> SumyVat;
 
 private:
     void CreateComponents();

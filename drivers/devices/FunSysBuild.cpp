@@ -24,6 +24,32 @@ bool SameRow(const TMPrintRow* a, const TMPrintRow* b) { return a && b && a->Nam
 
 bool Blank(const AnsiString& text) { return Trim(text).empty(); }
 
+// The breakdown sum a line counts in: a rate (the host's 16-bit value), or
+// past every rate the exempt sales, the deposits sold and the deposits
+// returned, in the order of their slots after the rates'.
+enum : int { Exempt = 1 << 16, SoldDeposits, ReturnedDeposits };
+
+int BreakdownGroup(const TowarRec& line) {
+    if (line.RodzajPozycji == 1) return ReturnedDeposits;
+    if (line.RodzajPozycji == 2) return SoldDeposits;
+    if (line.StawkaVat == -1 || line.StawkaVat == -2) return Exempt;
+    return line.StawkaVat;
+}
+
+// The VAT in `gross` at `rate` thousandths, rounded half away from zero:
+// gross · rate / (1000 + rate) in whole numbers, which 128 bits hold for
+// every gross below the limit. A rate of -100 % or less has no VAT to take
+// out.
+TGroszeSys VatOfGross(TGroszeSys gross, long long rate) {
+    const long long denominator = 1000 + rate;
+    if (denominator <= 0) return 0;
+    const __int128 numerator = static_cast<__int128>(gross) * rate;
+    __int128 quotient = numerator / denominator;
+    const __int128 remainder = numerator % denominator;
+    if (2 * (remainder < 0 ? -remainder : remainder) >= denominator) quotient += numerator < 0 ? -1 : 1;
+    return static_cast<TGroszeSys>(quotient);
+}
+
 AnsiString FieldText(const TMPrintField* field) { return field->GetLines()->Text(); }
 
 void SetFieldText(TMPrintField* field, const AnsiString& text) { field->GetLines()->SetText(text); }
@@ -93,30 +119,41 @@ void TDF_SYSTEM_SES::ComputeBreakdown() {
     StawkiRozbicia = std::make_unique<TBrlSetOfIntegers>(100);
     const int lines = TowarBufor ? TowarBufor->PodajIlosc() : 0;
     for (int i = 0; i < lines; ++i) {
-        const TowarRec* line = TowarBufor->Linia(i);
-        if (line->StawkaVat != -1 && line->StawkaVat != -2) StawkiRozbicia->Add(line->StawkaVat);
+        const int group = BreakdownGroup(*TowarBufor->Linia(i));
+        if (group < Exempt) StawkiRozbicia->Add(group);
     }
     const int count = StawkiRozbicia->GetCount();
     SumyBrutto.assign(static_cast<size_t>(count) + 3, 0);
     SumyVat.assign(static_cast<size_t>(count) + 3, 0);
     for (int i = 0; i < lines; ++i) {
         const TowarRec* line = TowarBufor->Linia(i);
-        int slot = count;
-        if (line->RodzajPozycji == 1) {
-            slot = count + 2;
-        } else if (line->RodzajPozycji == 2) {
-            slot = count + 1;
-        } else if (line->StawkaVat != -1) {
-            const int index = StawkiRozbicia->IndexOf(line->StawkaVat);
+        const int group = BreakdownGroup(*line);
+        int slot = count + (group - Exempt);
+        if (group < Exempt) {
+            const int index = StawkiRozbicia->IndexOf(group);
             slot = index < 0 ? count : index;
         }
-        const long double value = WartoscPozycjiSys(line->RodzajPozycji, line->Ilosc, line->Cena, line->RabatTow);
-        SumyBrutto[slot] = TxfTools::Round(SumyBrutto[slot] + value, 2);
+        // Each sum was kept below the limit when its lines came in.
+        SumyBrutto[static_cast<size_t>(slot)] += line->WartoscPozycji;
     }
     for (int j = 0; j < count; ++j) {
-        const long double r = TxfTools::Round(StawkiRozbicia->GetValues(j) / 10000.0L, 3);
-        SumyVat[j] = TxfTools::Round(SumyBrutto[j] * r / (r + 1), 2);
+        // The rate to three places, in thousandths, as the VAT is worked out.
+        const auto rate = static_cast<long long>(TxfTools::Round(StawkiRozbicia->GetValues(j) / 10.0L, 0));
+        SumyVat[static_cast<size_t>(j)] = VatOfGross(SumyBrutto[static_cast<size_t>(j)], rate);
     }
+}
+
+void TDF_SYSTEM_SES::CheckBreakdownSum(const TowarRec& line) const {
+    const int group = BreakdownGroup(line);
+    // In the order the lines came in, every sum on the way was checked when
+    // its line came, so only the new line's can reach the limit.
+    TGroszeSys sum = 0;
+    const int lines = TowarBufor ? TowarBufor->PodajIlosc() : 0;
+    for (int i = 0; i < lines; ++i) {
+        const TowarRec* other = TowarBufor->Linia(i);
+        if (BreakdownGroup(*other) == group) sum += other->WartoscPozycji;
+    }
+    SumaGroszySys(sum, line.WartoscPozycji);
 }
 
 // The header, buyer and summary bands: each field expands its own text.

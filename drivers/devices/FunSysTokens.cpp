@@ -3,24 +3,21 @@
 // template hide the optional row that holds it.
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <span>
 
 #include "drivers/devices/FunSys.h"
 #include "library/foundation/TBrlList.h"
 #include "library/foundation/TfTools.h"
-#include "library/foundation/TxfTools.h"
 #include "platform/SysUtils.h"
 
 namespace {
 
 bool NameCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-// An amount: rounded to 2 places, two decimals, the system's separator.
-AnsiString Amount(long double value) { return FormatFloat("0.00", TxfTools::Round(value, 2)); }
+AnsiString Amount(TGroszeSys value) { return KwotaSys(value); }
 
-AnsiString AmountOrNothing(long double value) { return value == 0 ? AnsiString() : Amount(value); }
+AnsiString AmountOrNothing(TGroszeSys value) { return value == 0 ? AnsiString() : Amount(value); }
 
 // What a token gives: a text, or the blanking of the whole field text.
 struct TTokenValue {
@@ -39,11 +36,16 @@ struct TTokenContext {
     const TowarRec* Line;  // null outside the line band
     int RateIndex;         // -1 outside the breakdown band
     short Rate() const { return RateIndex < 0 ? 0 : static_cast<short>(Ses.StawkiRozbicia->GetValues(RateIndex)); }
-    long double Slot(const std::vector<long double>& sums, int index) const {
+    TGroszeSys Slot(const std::vector<TGroszeSys>& sums, int index) const {
         return index >= 0 && index < static_cast<int>(sums.size()) ? sums[static_cast<size_t>(index)] : 0;
     }
     int RateCount() const { return Ses.StawkiRozbicia ? Ses.StawkiRozbicia->GetCount() : 0; }
-    long double Exempt() const { return Ses.StawkiRozbicia ? Slot(Ses.SumyBrutto, RateCount()) : 0; }
+    // The slots after the rates': exempt sales, deposits sold, deposits
+    // returned (negative); nothing outside the build.
+    TGroszeSys AfterRates(int offset) const {
+        return Ses.StawkiRozbicia ? Slot(Ses.SumyBrutto, RateCount() + offset) : 0;
+    }
+    TGroszeSys Exempt() const { return AfterRates(0); }
 };
 
 struct TToken {
@@ -95,12 +97,11 @@ const TToken ReceiptTokens[] = {
     {"NrPar", [](const TTokenContext&) { return TTokenValue{}; }},
     {"NazwaTow", OfLine([](const TowarRec& l) { return l.NazwaTow; })},
     {"Ilosc", OfLine([](const TowarRec& l) { return FloatToStr(l.Ilosc); })},
-    {"Wartosc",
-     OfLine([](const TowarRec& l) { return Amount(WartoscPozycjiSys(l.RodzajPozycji, l.Ilosc, l.Cena, 0)); })},
+    {"Wartosc", OfLine([](const TowarRec& l) { return Amount(l.Wartosc); })},
     {"Cena", OfLine([](const TowarRec& l) { return Amount(l.Cena); })},
     {"StawkaVatBez", [](const TTokenContext& c) { return TTokenValue{CurrentRateLabel(c, false)}; }},
     {"StawkaVat", [](const TTokenContext& c) { return TTokenValue{CurrentRateLabel(c, true)}; }},
-    {"RabatTow", OfLine([](const TowarRec& l) { return AmountOrNothing(std::fabs(l.RabatTow)); })},
+    {"RabatTow", OfLine([](const TowarRec& l) { return AmountOrNothing(l.RabatTow < 0 ? -l.RabatTow : l.RabatTow); })},
     {"RabatTowRodzaj", OfLine([](const TowarRec& l) {
          return AnsiString(l.RabatTow == 0 ? "" : l.RabatTow > 0 ? "Rabat" : "Narzut");
      })},
@@ -116,24 +117,20 @@ const TToken ReceiptTokens[] = {
     {"SumaZwolnione", [](const TTokenContext& c) { return BlankWhen(c.Exempt() == 0, Amount(c.Exempt())); }},
     {"SumaPodatek",
      [](const TTokenContext& c) {
-         long double sum = 0;
-         for (int j = 0; j < c.RateCount(); ++j) sum = TxfTools::Round(sum + c.Slot(c.Ses.SumyVat, j), 2);
+         TGroszeSys sum = 0;
+         for (int j = 0; j < c.RateCount(); ++j) sum += c.Slot(c.Ses.SumyVat, j);
          return TTokenValue{Amount(sum)};
      }},
     {"SumaCalosc",
      [](const TTokenContext& c) {
-         long double sum = 0;
-         for (long double slot : c.Ses.SumyBrutto) sum = TxfTools::Round(sum + slot, 2);
+         TGroszeSys sum = 0;
+         for (TGroszeSys slot : c.Ses.SumyBrutto) sum += slot;
          return TTokenValue{Amount(sum)};
      }},
-    {"OpakZwr",
-     [](const TTokenContext& c) {
-         return BlankWhen(c.Ses.KaucjeZwrocone.Suma == 0, Amount(c.Ses.KaucjeZwrocone.Suma));
-     }},
-    {"OpakSprz",
-     [](const TTokenContext& c) {
-         return BlankWhen(c.Ses.KaucjeSprzedane.Suma == 0, Amount(c.Ses.KaucjeSprzedane.Suma));
-     }},
+    // The deposits are the sums of their own lines, each rounded to the
+    // grosz as the lines show it.
+    {"OpakZwr", [](const TTokenContext& c) { return BlankWhen(c.AfterRates(2) == 0, Amount(-c.AfterRates(2))); }},
+    {"OpakSprz", [](const TTokenContext& c) { return BlankWhen(c.AfterRates(1) == 0, Amount(c.AfterRates(1))); }},
     {"DoZaplaty", [](const TTokenContext& c) { return TTokenValue{Amount(c.Ses.DaneKoncowe.DoZaplaty)}; }},
     {"Gotowka", [](const TTokenContext& c) { return TTokenValue{AmountOrNothing(c.Ses.DaneKoncowe.Gotowka)}; }},
     {"Karta", [](const TTokenContext& c) { return TTokenValue{AmountOrNothing(c.Ses.DaneKoncowe.Karta)}; }},
@@ -142,11 +139,11 @@ const TToken ReceiptTokens[] = {
     {"Reszta",
      [](const TTokenContext& c) {
          const TDaneKoncoweSys& d = c.Ses.DaneKoncowe;
-         const long double paid = static_cast<long double>(d.Gotowka) + d.Karta + d.Czek + d.Bon;
+         const TGroszeSys paid = d.Gotowka + d.Karta + d.Czek + d.Bon;
          // A receipt paid with nothing at all (the host gave no payment) has
          // no change; one paid too little shows what is missing, negative.
          if (paid == 0) return TTokenValue{};
-         return TTokenValue{AmountOrNothing(TxfTools::Round(paid - d.DoZaplaty, 2))};
+         return TTokenValue{AmountOrNothing(paid - d.DoZaplaty)};
      }},
 };
 
@@ -167,9 +164,9 @@ const TToken CashInTokens[] = {
      [](const TTokenContext& c) { return BlankWhen(c.Ses.Wplata.WplTytul.empty(), c.Ses.Wplata.WplTytul); }},
 };
 
-std::function<TTokenValue(const TTokenContext&)> ShiftAmount(double TZamkniecieSys::*field, bool blankWhenZero) {
+std::function<TTokenValue(const TTokenContext&)> ShiftAmount(TGroszeSys TZamkniecieSys::*field, bool blankWhenZero) {
     return [field, blankWhenZero](const TTokenContext& c) {
-        const double value = c.Ses.Zamkniecie.*field;
+        const TGroszeSys value = c.Ses.Zamkniecie.*field;
         return BlankWhen(blankWhenZero && value == 0, Amount(value));
     };
 }

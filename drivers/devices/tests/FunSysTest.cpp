@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -96,25 +97,87 @@ TEST_F(FunSysTest, TheHostTextEndsWithinItsBufferAndLosesItsBlanks) {
 TEST_F(FunSysTest, LineValuesRoundHalfAwayFromZero) {
     struct Case {
         int Kind;
-        long double Quantity, Price, Discount, Value;
+        long double Quantity, Price;
+        TGroszeSys Discount, Value;
     } cases[] = {
-        {0, 0.5L, 0.25L, 0, 0.13L},
-        {0, 2, 1.5L, 0.5L, 2.5L},
-        {1, 2, 1.5L, 0, -3.0L},
-        {0, 1, 0.005L, 0, 0.01L},
+        {0, 0.5L, 0.25L, 0, 13},
+        {0, 2, 1.5L, 50, 250},
+        {1, 2, 1.5L, 0, -300},
+        {0, 1, 0.005L, 0, 1},
+        {0, -1, 0.005L, 0, -1},
+        // The product is rounded, not the price: 3 x 0,005 is 0,015.
+        {0, 3, 0.005L, 0, 2},
+        {0, 3, 33333333333333.33L, 0, 9999999999999999},
+        {0, 0.001L, 999999999999999.99L, 0, 100000000000000},
+        {0, 1, 0.01L, -99999999999999998, 99999999999999999},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(static_cast<double>(WartoscPozycjiSys(c.Kind, c.Quantity, c.Price, c.Discount)),
-                    static_cast<double>(c.Value), 1e-9);
+        EXPECT_EQ(WartoscPozycjiSys(c.Kind, c.Quantity, c.Price, c.Discount), c.Value) << c.Quantity << " " << c.Price;
+    EXPECT_THROW(WartoscPozycjiSys(0, 2, 499999999999999.998L, 0), Exception);
+    EXPECT_THROW(WartoscPozycjiSys(0, 1, 0.01L, -99999999999999999), Exception);
+}
+
+// An amount becomes whole grosze once, rounded half away from zero with the
+// class library's tolerance; what cannot be shown is refused.
+TEST_F(FunSysTest, AmountsBecomeWholeGroszeOrAreRefused) {
+    struct Case {
+        long double Amount;
+        TGroszeSys Grosze;
+    } cases[] = {
+        {0, 0},
+        {0.005L, 1},
+        {-0.005L, -1},
+        {0.0049L, 0},
+        {1.015L, 102},
+        {-1.015L, -102},
+        {2.675L, 268},
+        {70368744177664.01L, 7036874417766401},
+        {99999999999999.99L, 9999999999999999},
+        {900000000000000.01L, 90000000000000001},
+        {999999999999999.99L, 99999999999999999},
+        {-999999999999999.99L, -99999999999999999},
+        {999999999999999.994L, 99999999999999999},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GroszeSys(c.Amount), c.Grosze) << c.Amount;
+    for (const long double refused :
+         {1e15L, -1e15L, 999999999999999.996L, -999999999999999.996L, 1e300L,
+          std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::quiet_NaN()}) {
+        try {
+            GroszeSys(refused);
+            ADD_FAILURE() << refused << " was taken";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.GetAnsiMessage().rfind("Kwota poza zakresem: ", 0), 0u);
+        }
+    }
+    EXPECT_EQ(SumaGroszySys(99999999999999998, 1), 99999999999999999);
+    EXPECT_EQ(SumaGroszySys(-99999999999999999, 99999999999999999), 0);
+    EXPECT_THROW(SumaGroszySys(99999999999999999, 1), Exception);
+    EXPECT_THROW(SumaGroszySys(-99999999999999999, -1), Exception);
+}
+
+// Sign, zero, the grosze of small amounts, no thousands separators.
+TEST_F(FunSysTest, AmountsPrintWithTheirSignAndTwoPlaces) {
+    const std::pair<TGroszeSys, const char*> cases[] = {
+        {0, "0,00"},
+        {1, "0,01"},
+        {-1, "-0,01"},
+        {-50, "-0,50"},
+        {100, "1,00"},
+        {-12345, "-123,45"},
+        {123456789, "1234567,89"},
+        {99999999999999999, "999999999999999,99"},
+        {-99999999999999999, "-999999999999999,99"},
+    };
+    for (const auto& [grosze, text] : cases) EXPECT_EQ(KwotaSys(grosze), text) << grosze;
 }
 
 TEST_F(FunSysTest, DepositsAreBookedAndCountInTheTotal) {
     auto s = Open();
     s->SprzedazOpakowania("Butelka", true, 2, 1.5);
     EXPECT_EQ(s->RodzajDokumentu, rdParagon);
-    EXPECT_NEAR(s->DaneKoncowe.DoZaplaty, -3.0, 1e-9);
+    EXPECT_EQ(s->DaneKoncowe.DoZaplaty, -300);
     s->SprzedazOpakowania("Skrzynka", false, 1, 10);
-    EXPECT_NEAR(s->DaneKoncowe.DoZaplaty, 7.0, 1e-9);
+    EXPECT_EQ(s->DaneKoncowe.DoZaplaty, 700);
     EXPECT_NEAR(static_cast<double>(s->KaucjeZwrocone.Suma), 3.0, 1e-9);
     EXPECT_EQ(s->TowarBufor->Linia(0)->StawkaVat, -2);
     EXPECT_EQ(s->TowarBufor->Linia(0)->RodzajPozycji, 1);
@@ -135,17 +198,43 @@ TEST_F(FunSysTest, TheBreakdownTakesTheVatOutOfTheGrossPerRate) {
     EXPECT_EQ(s->StawkiRozbicia->GetValues(0), 550);
     EXPECT_EQ(s->StawkiRozbicia->GetValues(1), 800);
     EXPECT_EQ(s->StawkiRozbicia->GetValues(2), 2300);
-    const double gross[] = {21.10, 10.00, 123.00, 4.00, 1.00, -0.50};
-    const double vat[] = {1.10, 0.74, 23.00, 0, 0, 0};
+    const TGroszeSys gross[] = {2110, 1000, 12300, 400, 100, -50};
+    const TGroszeSys vat[] = {110, 74, 2300, 0, 0, 0};
     for (int j = 0; j < 6; ++j) {
-        EXPECT_NEAR(static_cast<double>(s->SumyBrutto[j]), gross[j], 1e-9) << j;
-        EXPECT_NEAR(static_cast<double>(s->SumyVat[j]), vat[j], 1e-9) << j;
+        EXPECT_EQ(s->SumyBrutto[j], gross[j]) << j;
+        EXPECT_EQ(s->SumyVat[j], vat[j]) << j;
     }
     EXPECT_EQ(Expand(*s, "%StawkaVat %SumaBrutto %SumaVat %SumaNetto", 1, false, true), "8% 10,00 0,74 9,26");
     EXPECT_EQ(Expand(*s, "%SumaZwolnione|%SumaPodatek|%SumaCalosc"), "4,00|24,84|158,60");
     AnsiString past = "x";
     EXPECT_FALSE(s->ExpandFieldText(past, 3, false, true));
     EXPECT_EQ(past, "");
+}
+
+// A receipt's total can stay small while one of the sums its breakdown
+// prints grows: each of them is kept below the limit, and the refused line
+// leaves the receipt as it was.
+TEST_F(FunSysTest, ALineThatWouldBringABreakdownSumToTheLimitIsRefused) {
+    auto s = Open();
+    s->SprzedazTowaru("A", "szt", 2300, 1, 600000000000000, 0, 0);
+    s->SprzedazOpakowania("Butelka", true, 1, 600000000000000);
+    EXPECT_THROW(s->SprzedazTowaru("B", "szt", 2300, 1, 400000000000000, 0, 0), Exception);
+    EXPECT_EQ(s->TowarBufor->PodajIlosc(), 2);
+    EXPECT_EQ(s->DaneKoncowe.DoZaplaty, 0);
+    s->SprzedazTowaru("C", "szt", 800, 1, 400000000000000, 0, 0);
+    s->SprzedazOpakowania("Butelka", true, 1, 300000000000000);
+    EXPECT_THROW(s->SprzedazOpakowania("Butelka", true, 1, 100000000000000), Exception);
+    s->ComputeBreakdown();
+    // 6·10^14 · 23/123 is 112 195 121 951 219,51, 4·10^14 · 8/108 is
+    // 29 629 629 629 629,63.
+    EXPECT_EQ(Expand(*s, "%SumaCalosc|%OpakZwr|%SumaPodatek"),
+              "100000000000000,00|900000000000000,00|141824751580849,14");
+    // A sum that came down again takes what fits in it: 6·10^14, less
+    // 499 999 999 999 999,99, and 8·10^14 more stay below the limit.
+    s->SprzedazTowaru("D", "szt", 2300, 1, 0.01L, 500000000000000, 0);
+    s->SprzedazTowaru("F", "szt", 2300, 1, 800000000000000, 0, 0);
+    s->ComputeBreakdown();
+    EXPECT_EQ(Expand(*s, "%SumaCalosc|%SumaPodatek"), "400000000000000,01|197922312556458,90");
 }
 
 TEST_F(FunSysTest, TokensAndRateLabels) {
@@ -188,22 +277,22 @@ TEST_F(FunSysTest, TokensAndRateLabels) {
 TEST_F(FunSysTest, ChangeAndDocumentKindTokens) {
     auto s = Open();
     s->SprzedazTowaru("Kawa", "szt", 2300, 1, 37.55L, 0, 0);
-    s->DaneKoncowe.Gotowka = 50;
+    s->DaneKoncowe.Gotowka = 5000;
     EXPECT_EQ(Expand(*s, "%Reszta|%DoZaplaty|%Gotowka"), "12,45|37,55|50,00");
-    s->DaneKoncowe.Gotowka = 37.55;
+    s->DaneKoncowe.Gotowka = 3755;
     EXPECT_EQ(Expand(*s, "[%Reszta]"), "[]");
     s->RodzajDokumentu = rdWplata;
-    s->Wplata = {12.5, "Anna", "", "Zasilenie"};
+    s->Wplata = {1250, "Anna", "", "Zasilenie"};
     EXPECT_EQ(Expand(*s, "%WplKwota %WplKasjer %DoZaplaty %NIP"), "12,50 Anna %DoZaplaty ");
     EXPECT_EQ(Expand(*s, "Od: %WplOdKogo"), "");
     s->RodzajDokumentu = rdWyplata;
-    s->Wyplata = {3, "Anna", "Dostawca", ""};
+    s->Wyplata = {300, "Anna", "Dostawca", ""};
     EXPECT_EQ(Expand(*s, "%WypKwota %WypKomu %WplKwota"), "3,00 Dostawca %WplKwota");
     EXPECT_EQ(Expand(*s, "Tytuł: %WypTytul"), "");
     s->RodzajDokumentu = rdZamkniecie;
-    s->Zamkniecie.ZPrzychod = 100;
+    s->Zamkniecie.ZPrzychod = 10000;
     s->Zamkniecie.ZIloscParagonow = 4;
-    s->Zamkniecie.ZKursEuro = 4.3215;
+    s->Zamkniecie.ZKursEuro = 432;
     EXPECT_EQ(Expand(*s, "%ZPrzychod %ZIloscParagonow %ZKursEuro"), "100,00 4 4,32");
     EXPECT_EQ(Expand(*s, "Karta %ZKarta"), "");
     s->RodzajDokumentu = rdOtwarcie;

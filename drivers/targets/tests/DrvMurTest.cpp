@@ -122,12 +122,12 @@ TEST_F(DrvMurTest, WithoutAPrintQueueTheReceiptEndFailsWithTheWarning) {
 }
 
 // An amount the printout cannot show with its grosze is refused before
-// anything prints; the receipt that follows prints whole, its job named by
+// anything prints (each in a receipt of its own: a refused line breaks its
+// receipt off); the receipt begun after them prints whole, its job named by
 // its number, and a receipt paid with nothing shows no change.
 TEST_F(DrvMurTest, AmountsBeyondThePrintoutAreRefusedAndReceiptJobsAreNamed) {
     void* s = Open();
     ASSERT_TRUE(s) << LastError();
-    ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
     const struct {
         const char* what;
         std::function<int()> call;
@@ -141,9 +141,12 @@ TEST_F(DrvMurTest, AmountsBeyondThePrintoutAreRefusedAndReceiptJobsAreNamed) {
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
         Host.ClearMessages();
+        ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
         EXPECT_EQ(c.call(), 0);
         EXPECT_EQ(LastError().rfind("Kwota poza zakresem: ", 0), 0u) << LastError();
+        EXPECT_EQ(Host.DFAnulowanieBiezacegoParagonu(s), 1);
     }
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
     ASSERT_EQ(Host.DFSprzedazTowaru(s, "Herbata", "szt", 2300, 1, 12.50L, 0), 1) << LastError();
     ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 0, 0, 0, 0, 78, 0, 0, 0, 0, ""), 1) << LastError();
     const TPrintout out = NextJob();
