@@ -193,7 +193,9 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<AnsiString> parametry;
-    for (int i = 1; i < argc; ++i) parametry.push_back(Utf8ToAnsi(argv[i]));
+    // A terminal in UTF-8 gives -BAZA=Łódź as UTF-8, one left in the older
+    // code set as Windows-1250: both name the same connection.
+    for (int i = 1; i < argc; ++i) parametry.push_back(Utf8OrAnsiToAnsi(argv[i]));
     const TWiersz wiersz = CzytajWiersz(parametry);
     if (!wiersz.Nieznany.empty()) return BladUzycia("unknown option " + wiersz.Nieznany);
     if (wiersz.RootPodany && wiersz.Tryb != TTryb::Instalacja && wiersz.Tryb != TTryb::Usuniecie)
