@@ -191,6 +191,34 @@ TEST_F(Usluga, StopsOnSigtermWhileItWaitsForTheNextPass) {
     OczekujZamknieciaWLogu();
 }
 
+// A stop that comes during the start delay ends the service at once: the
+// service manager, which kills a service that does not stop in time, must
+// not wait for the delay to run out. The contrast is the delay itself.
+TEST_F(Usluga, ASigtermDuringTheStartDelayEndsTheServiceLongBeforeTheDelay) {
+    constexpr std::chrono::seconds opoznienie(120);
+    static_assert(opoznienie < Straz, "a service that waits the delay out still ends within the bound");
+    Uruchom({"-CZEKAJ=" + std::to_string(opoznienie.count())});
+    ASSERT_TRUE(
+        CzekajNa("|FINEST |Czekam 120 sekund przed rozpocz\xC4\x99"
+                 "ciem dzia\xC5\x82"
+                 "ania us\xC5\x82ugi\n",
+                 1))
+        << CzytajBajty(Log);
+    const auto zatrzymanie = Zegar::now();
+    ASSERT_EQ(kill(Pid, SIGTERM), 0);
+    EXPECT_EQ(CzekajNaKoniec(), 0) << CzytajBajty(Log);
+    const auto trwalo = Zegar::now() - zatrzymanie;
+    EXPECT_LT(trwalo * 10, opoznienie) << "the stop took "
+                                       << std::chrono::duration_cast<std::chrono::milliseconds>(trwalo).count()
+                                       << " ms of a " << opoznienie.count() << " s delay";
+    const std::string log = CzytajBajty(Log);
+    EXPECT_EQ(log.find("Po\xC5\x82\xC4\x85"
+                       "czono z baz\xC4\x85"),
+              std::string::npos)
+        << "the stop came before the connection: " << log;
+    OczekujZamknieciaWLogu();
+}
+
 // The service runs where no window system is: once it works, nothing of
 // the toolkit or of the controls library is mapped into the process.
 TEST_F(Usluga, TheRunningServiceMapsNoWindowLibrary) {
