@@ -20,3 +20,14 @@ AnsiString TrimRight(const AnsiString& text) {
 }
 
 AnsiString Trim(const AnsiString& text) { return TrimLeft(TrimRight(text)); }
+
+std::string OneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool crlf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if (crlf) continue;
+        line += text[i] == '\n' || text[i] == '\r' ? ' ' : text[i];
+    }
+    return line;
+}

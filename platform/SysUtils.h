@@ -103,5 +103,8 @@ AnsiString FormatFloat(const AnsiString& format, long double value);
 AnsiString FormatFloat(const AnsiString& format, long double value, const TFormatSettings& settings);
 
 AnsiString Trim(const AnsiString& text);  // blanks and control characters, both ends
+// The text as one line, for a terminal or a journal that takes a message a
+// line: each line break (LF, CR or CR LF) becomes one blank.
+std::string OneLine(std::string_view text);
 AnsiString TrimLeft(const AnsiString& text);
 AnsiString TrimRight(const AnsiString& text);

@@ -23,12 +23,27 @@ enum class TCodePage {
 UnicodeString Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// The length (1 to 4) of the well-formed UTF-8 character that starts at
+// `pos`, or 0 when the bytes there are none: a stray continuation byte, a cut
+// or overlong sequence, a surrogate or a code point beyond U+10FFFF.
+int Utf8CharLength(std::string_view text, size_t pos);
+// Whether every byte of the text is part of a well-formed UTF-8 character.
+bool IsWellFormedUtf8(std::string_view text);
+
 // Windows-1250 and Unicode. A character that Windows-1250 cannot hold becomes
 // `fallback`.
 UnicodeString AnsiToUnicode(std::string_view ansi);
 AnsiString UnicodeToAnsi(std::u16string_view text, char fallback = '?');
 std::string AnsiToUtf8(std::string_view ansi);
 AnsiString Utf8ToAnsi(std::string_view utf8, char fallback = '?');
+
+// Text from outside that is UTF-8 when written today and may be
+// Windows-1250 when written earlier (a file a person edits, a command line):
+// converted from UTF-8 when it is well-formed UTF-8, else taken as the
+// Windows-1250 bytes it already is. Polish text in Windows-1250 is never
+// well-formed UTF-8 in practice: a small letter after a plain one is a stray
+// continuation byte.
+AnsiString Utf8OrAnsiToAnsi(std::string_view text, char fallback = '?');
 
 // Source files are UTF-8: every literal the system shows as 8-bit text goes
 // through this one helper, e.g. Ansi("Wystąpił błąd").

@@ -71,3 +71,46 @@ std::string Utf16ToUtf8(std::u16string_view s) {
     }
     return out;
 }
+
+int Utf8CharLength(std::string_view s, size_t pos) {
+    if (pos >= s.size()) return 0;
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[pos + i]); };
+    const unsigned char b0 = byte(0);
+    if (b0 < 0x80) return 1;
+    int length = 0;
+    // The bounds of the second byte rule out the overlong forms, the
+    // surrogates and what lies beyond U+10FFFF.
+    unsigned char min2 = 0x80, max2 = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        if (b0 == 0xE0) min2 = 0xA0;
+        if (b0 == 0xED) max2 = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        if (b0 == 0xF0) min2 = 0x90;
+        if (b0 == 0xF4) max2 = 0x8F;
+    } else {
+        return 0;
+    }
+    if (pos + static_cast<size_t>(length) > s.size()) return 0;
+    if (byte(1) < min2 || byte(1) > max2) return 0;
+    for (size_t i = 2; i < static_cast<size_t>(length); ++i)
+        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+    return length;
+}
+
+bool IsWellFormedUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const int length = Utf8CharLength(s, i);
+        if (length == 0) return false;
+        i += static_cast<size_t>(length);
+    }
+    return true;
+}
+
+AnsiString Utf8OrAnsiToAnsi(std::string_view text, char fallback) {
+    if (!IsWellFormedUtf8(text)) return AnsiString(text);
+    return Utf8ToAnsi(text, fallback);
+}

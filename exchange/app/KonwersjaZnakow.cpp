@@ -53,34 +53,7 @@ void KonwertujPolskieZnaki(AnsiString& Tekst, int Zrodlo, int Cel) {
     KonwertujTabela(Tekst, Zrodlo, Cel);
 }
 
-int DlugoscZnakuUtf8(std::string_view Tekst, size_t Pozycja) {
-    if (Pozycja >= Tekst.size()) return 0;
-    const auto bajt = [&](size_t i) { return static_cast<unsigned char>(Tekst[Pozycja + i]); };
-    const unsigned char b0 = bajt(0);
-    if (b0 < 0x80) return 1;
-    int dlugosc = 0;
-    // The bounds of the second byte rule out the overlong forms, the
-    // surrogates and what lies beyond U+10FFFF.
-    unsigned char min2 = 0x80, max2 = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        dlugosc = 2;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        dlugosc = 3;
-        if (b0 == 0xE0) min2 = 0xA0;
-        if (b0 == 0xED) max2 = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        dlugosc = 4;
-        if (b0 == 0xF0) min2 = 0x90;
-        if (b0 == 0xF4) max2 = 0x8F;
-    } else {
-        return 0;
-    }
-    if (Pozycja + static_cast<size_t>(dlugosc) > Tekst.size()) return 0;
-    if (bajt(1) < min2 || bajt(1) > max2) return 0;
-    for (int i = 2; i < dlugosc; ++i)
-        if (bajt(static_cast<size_t>(i)) < 0x80 || bajt(static_cast<size_t>(i)) > 0xBF) return 0;
-    return dlugosc;
-}
+int DlugoscZnakuUtf8(std::string_view Tekst, size_t Pozycja) { return Utf8CharLength(Tekst, Pozycja); }
 
 AnsiString AnsiNaUtf8(const AnsiString& Tekst) { return AnsiToUtf8(Tekst); }
 

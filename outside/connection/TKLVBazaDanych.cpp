@@ -40,33 +40,6 @@ constexpr size_t MaksOdczytow = 64;
 
 AnsiString Literal(const AnsiString& AText) { return TxTools(AText).ToDBField(-1); }
 
-// The message and, for a failed ODBC call, each of the driver's records as
-// "[SQLSTATE] text": the link's own message says only which step failed, and
-// a refused password and a server that is down would read the same.
-AnsiString Tresc(const Exception& E) {
-    AnsiString tekst = E.GetAnsiMessage();
-    const auto* rodzina = dynamic_cast<const EMException*>(&E);
-    if (!rodzina) return tekst;
-    for (int i = 0; i < rodzina->GetTopicCount(); ++i) {
-        const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(rodzina->GetTopics(i));
-        if (!sterownik) continue;
-        // Each of the driver's lines stays a line of its own, without the
-        // indent of its continuation lines: the log gives each its own line.
-        const AnsiString surowy = sterownik->GetDriverMessage();
-        AnsiString komunikat;
-        size_t od = 0;
-        while (od <= surowy.size()) {
-            size_t koniec = surowy.find('\n', od);
-            if (koniec == AnsiString::npos) koniec = surowy.size();
-            const AnsiString linia = Trim(surowy.substr(od, koniec - od));
-            if (!linia.empty()) komunikat += (komunikat.empty() ? "" : "\n") + linia;
-            od = koniec + 1;
-        }
-        tekst += " [" + sterownik->GetSqlState() + "] " + komunikat;
-    }
-    return tekst;
-}
-
 // Whether the server refused the login: SQLSTATE class 28 (invalid
 // authorization). The PostgreSQL driver reports every failed connect as
 // 08001 and leaves the server's reason in its text only.
@@ -213,7 +186,7 @@ void TKLVBazaDanych::Polacz(const TKLVPolaczenie& APolaczenie, const AnsiString&
         FLink.reset();
         // The link's texts never carry the connect string, so the password
         // cannot reach the message.
-        const AnsiString tekst = Ansi("Nie można połączyć z bazą \"") + APolaczenie.Nazwa + "\": " + Tresc(e);
+        const AnsiString tekst = Ansi("Nie można połączyć z bazą \"") + APolaczenie.Nazwa + "\": " + TrescBleduBazy(e);
         if (OdmowaLogowania(e)) throw EKLVBladKonfiguracji(tekst);
         if (BrakBazyNaSerwerze(e))
             throw EKLVBladKonfiguracji(Ansi("Na serwerze ") + APolaczenie.Serwer + Ansi(" nie ma bazy \"") +
@@ -279,7 +252,7 @@ bool TKLVBazaDanych::CzyPolaczenieOdpowiada(AnsiString* AWyjatek) {
         q.Open();
         return true;
     } catch (const Exception& e) {
-        if (AWyjatek) *AWyjatek = Tresc(e);
+        if (AWyjatek) *AWyjatek = TrescBleduBazy(e);
     } catch (...) {
         if (AWyjatek) AWyjatek->clear();
     }

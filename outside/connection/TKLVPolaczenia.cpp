@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* SekcjaOgolna = "Polaczenia";
 constexpr const char* NazwaDemo = "Demo";
+constexpr char Utf8Bom[] = "\xEF\xBB\xBF";
 
 std::string Lower(const AnsiString& AText) { return AnsiLowerCase(AText); }
 
@@ -102,7 +103,7 @@ TKLVPolaczenia TKLVPolaczenia::Wczytaj() {
     if ((!named || !named[0]) && !FileExists(path)) {
         // A new user: one connection, to the demo database.
         const AnsiString folder = TxTools::WindowsDirectory() + "/kelvora";
-        if (!ForceDirectories(folder) || !ReplaceFileContents(path, DemoFile(SciezkaBazyDemo())))
+        if (!ForceDirectories(folder) || !ReplaceFileContents(path, AnsiToUtf8(DemoFile(SciezkaBazyDemo()))))
             Blad(Ansi("Nie można utworzyć pliku połączeń ") + path + ": " + SystemError());
         // Private from the start, so that a password added later is accepted.
         chmod(SystemPath(path).c_str(), 0600);
@@ -115,8 +116,18 @@ TKLVPolaczenia TKLVPolaczenia::WczytajPlik(const AnsiString& ASciezka) {
     if (stat(SystemPath(ASciezka).c_str(), &info) != 0)
         Blad(Ansi("Brak pliku połączeń ") + ASciezka + ": " + SystemError());
     if (!S_ISREG(info.st_mode)) Blad(Ansi("Plik połączeń ") + ASciezka + Ansi(" nie jest zwykłym plikiem"));
-    std::ifstream in(SystemPath(ASciezka), std::ios::binary);
-    if (!in) Blad(Ansi("Nie można odczytać pliku połączeń ") + ASciezka + ": " + SystemError());
+    std::ifstream file(SystemPath(ASciezka), std::ios::binary);
+    if (!file) Blad(Ansi("Nie można odczytać pliku połączeń ") + ASciezka + ": " + SystemError());
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (file.bad()) Blad(Ansi("Nie można odczytać pliku połączeń ") + ASciezka + ": " + SystemError());
+    std::string content = bytes.str();
+    // Every editor here writes UTF-8; a file written earlier in Windows-1250
+    // is never well-formed UTF-8 once it holds a Polish letter, and is read
+    // as it is. One rule for the whole file: a line cannot tell by itself.
+    const bool utf8 = IsWellFormedUtf8(content);
+    if (utf8 && content.rfind(Utf8Bom, 0) == 0) content.erase(0, sizeof Utf8Bom - 1);
+    std::istringstream in(content);
     TKLVPolaczenia result;
     result.FSciezka = ASciezka;
     result.FCzytelnyDlaInnych = (info.st_mode & (S_IRWXG | S_IRWXO)) != 0;
@@ -132,8 +143,11 @@ TKLVPolaczenia TKLVPolaczenia::WczytajPlik(const AnsiString& ASciezka) {
         // A NUL would end the value where the driver reads it, not where
         // the file does.
         if (line.find('\0') != std::string::npos) malformed("znak NUL w wierszu");
-        const AnsiString text = Trim(line);
+        const AnsiString text = Trim(utf8 ? Utf8ToAnsi(line) : line);
         if (text.empty() || text[0] == ';' || text[0] == '#') continue;
+        // A name or a path with a character that the system's texts cannot
+        // hold would name another connection or file than the one written.
+        if (utf8 && AnsiToUtf8(text) != Trim(line)) malformed("znak, którego nie ma w Windows-1250");
         if (text[0] == '[') {
             if (text.back() != ']') malformed("niezamknięta nazwa sekcji");
             const AnsiString name = Trim(text.substr(1, text.size() - 2));
@@ -184,7 +198,6 @@ TKLVPolaczenia TKLVPolaczenia::WczytajPlik(const AnsiString& ASciezka) {
             nieznany();
         }
     }
-    if (in.bad()) Blad(Ansi("Nie można odczytać pliku połączeń ") + ASciezka + ": " + SystemError());
     return result;
 }
 

@@ -24,6 +24,11 @@
 // refused for a connection that carries one (as a client's password file
 // is), and no error text ever quotes a password.
 //
+// The file is UTF-8, as every editor here writes it; a file that is not
+// well-formed UTF-8 (written earlier, in Windows-1250) is read as
+// Windows-1250. A line whose name or value holds a character that
+// Windows-1250 has not is refused: it would name another connection or file.
+//
 // Where the file is: the environment variable KELVORA_POLACZENIA when set
 // (then the file must exist), else polaczenia.ini in the user's
 // configuration folder ($XDG_CONFIG_HOME/kelvora, ~/.config/kelvora), which

@@ -2,6 +2,7 @@
 
 #include "library/data/EMOdbcError.h"
 #include "library/foundation/EMException.h"
+#include "platform/SysUtils.h"
 
 namespace {
 
@@ -99,4 +100,28 @@ bool CzyBladBazy(const Exception& AWyjatek) {
     for (int i = 0; i < blad->GetTopicCount(); ++i)
         if (dynamic_cast<const EMOdbcError*>(blad->GetTopics(i))) return true;
     return false;
+}
+
+AnsiString TrescBleduBazy(const Exception& AWyjatek) {
+    AnsiString tekst = AWyjatek.GetAnsiMessage();
+    const auto* rodzina = dynamic_cast<const EMException*>(&AWyjatek);
+    if (!rodzina) return tekst;
+    for (int i = 0; i < rodzina->GetTopicCount(); ++i) {
+        const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(rodzina->GetTopics(i));
+        if (!sterownik) continue;
+        // Each of the driver's lines stays a line of its own, without the
+        // indent of its continuation lines: the log gives each its own line.
+        const AnsiString surowy = sterownik->GetDriverMessage();
+        AnsiString komunikat;
+        size_t od = 0;
+        while (od <= surowy.size()) {
+            size_t koniec = surowy.find('\n', od);
+            if (koniec == AnsiString::npos) koniec = surowy.size();
+            const AnsiString linia = Trim(surowy.substr(od, koniec - od));
+            if (!linia.empty()) komunikat += (komunikat.empty() ? "" : "\n") + linia;
+            od = koniec + 1;
+        }
+        tekst += " [" + sterownik->GetSqlState() + "] " + komunikat;
+    }
+    return tekst;
 }

@@ -34,6 +34,12 @@ TKLVRodzajBleduBazy RodzajBleduBazy(const Exception& AWyjatek, TKLVSilnik ASilni
 inline bool CzyAwariaPolaczenia(const Exception& AWyjatek, TKLVSilnik ASilnik) {
     return RodzajBleduBazy(AWyjatek, ASilnik) == TKLVRodzajBleduBazy::AwariaPolaczenia;
 }
+// The exception's message and, for a failed ODBC call, each of the driver's
+// records as "[SQLSTATE] text", its lines apart: the link's own message says
+// only which step failed, and a refused password, a server that is down and
+// a database file that cannot be opened would read the same.
+AnsiString TrescBleduBazy(const Exception& AWyjatek);
+
 // Whether the exception is the library's database error (whatever its kind):
 // its text is the driver's, which is for the log, not for a shop.
 bool CzyBladBazy(const Exception& AWyjatek);

@@ -645,3 +645,10 @@ TEST(Trim, BlanksAndControlCharacters) {
     EXPECT_EQ(TrimLeft("  a  "), "a  ");
     EXPECT_EQ(TrimRight("  a  "), "  a");
 }
+
+TEST(SysUtils, OneLineMakesEachLineBreakOneBlank) {
+    EXPECT_EQ(OneLine("[KLV/1] Tytu\xB3\r\nOpis\nDalej\rKoniec"), "[KLV/1] Tytu\xB3 Opis Dalej Koniec");
+    EXPECT_EQ(OneLine("a\r\n\r\nb"), "a  b") << "an empty line stays a blank of its own";
+    EXPECT_EQ(OneLine("bez zmian"), "bez zmian");
+    EXPECT_EQ(OneLine(""), "");
+}

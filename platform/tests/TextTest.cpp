@@ -220,6 +220,41 @@ TEST(Text, AnsiLiteralsAndFallback) {
     EXPECT_EQ(AnsiToUnicode("\x81"), u"\u0081");
 }
 
+// Text a person wrote, today in UTF-8 or earlier in Windows-1250: each
+// reaches the system as the same Windows-1250 letters.
+TEST(Text, Utf8OrAnsiTakesEitherForm) {
+    const struct {
+        const char* Why;
+        std::string In, Out;
+    } cases[] = {
+        {"UTF-8", "[Łódź]",
+         "[\xA3\xF3"
+         "d\x9F]"},
+        {"Windows-1250",
+         "[\xA3\xF3"
+         "d\x9F]",
+         "[\xA3\xF3"
+         "d\x9F]"},
+        {"Windows-1250 capitals",
+         "\xA3\xD3"
+         "D\x8F",
+         "\xA3\xD3"
+         "D\x8F"},
+        {"plain ASCII", "Plik=/srv/a.sqlite", "Plik=/srv/a.sqlite"},
+        {"empty", "", ""},
+        {"UTF-8 beyond Windows-1250", "a日b", "a?b"},
+        {"one bad byte makes the whole text Windows-1250", "żółw \xB3", "\xC5\xBC\xC3\xB3\xC5\x82w \xB3"},
+        {"a UTF-8 sequence cut at the end", "ab\xC5", "ab\xC5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8OrAnsiToAnsi(c.In), c.Out) << c.Why;
+    EXPECT_TRUE(IsWellFormedUtf8("Zażółć gęślą jaźń 😀"));
+    EXPECT_FALSE(IsWellFormedUtf8(Ansi("Zażółć")));
+    EXPECT_FALSE(IsWellFormedUtf8("\xED\xA0\x80"));  // a surrogate
+    EXPECT_FALSE(IsWellFormedUtf8("\xC0\xAF"));      // overlong
+    EXPECT_EQ(Utf8CharLength("a\xC5\x82", 1), 2);
+    EXPECT_EQ(Utf8CharLength("ab", 2), 0) << "past the end";
+}
+
 TEST(Text, FoldToAscii) {
     EXPECT_EQ(FoldPolishToAscii(Ansi("Zażółć gęślą jaźń ĄĆĘŁŃÓŚŹŻ")), "Zazolc gesla jazn ACELNOSZZ");
     EXPECT_EQ(FoldPolishToAscii(Bytes({0x5A, 0x61, 0xBF, 0xF3, 0xB3, 0xE6})), "Zazolc");

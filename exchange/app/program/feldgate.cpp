@@ -61,6 +61,12 @@ void ZglosBrakOkna(const AnsiString& Powod) {
     log.Zapisz("The window program cannot start: " + Powod, KLV_LOG_SEVERE);
 }
 
+// Why the window closed at its start (the window log has it already), on
+// the standard error stream as one line.
+void ZglosNieudanyStartOkna(const AnsiString& Powod) {
+    std::fprintf(stderr, "feldgate: %s\n", OneLine(AnsiToUtf8(Trim(Powod))).c_str());
+}
+
 bool PrzelacznikPomocy(const std::string& Parametr) {
     return Parametr == "--help" || Parametr == "-h" || Parametr == "-?" || Parametr == "/?";
 }
@@ -193,7 +199,9 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<AnsiString> parametry;
-    for (int i = 1; i < argc; ++i) parametry.push_back(Utf8ToAnsi(argv[i]));
+    // A terminal in UTF-8 gives -BAZA=Łódź as UTF-8, one left in the older
+    // code set as Windows-1250: both name the same connection.
+    for (int i = 1; i < argc; ++i) parametry.push_back(Utf8OrAnsiToAnsi(argv[i]));
     const TWiersz wiersz = CzytajWiersz(parametry);
     if (!wiersz.Nieznany.empty()) return BladUzycia("unknown option " + wiersz.Nieznany);
     if (wiersz.RootPodany && wiersz.Tryb != TTryb::Instalacja && wiersz.Tryb != TTryb::Usuniecie)
@@ -219,10 +227,15 @@ int main(int argc, char** argv) {
         TStartOkna start;
         start.Parametry = parametry;
         start.MutexUtworzony = mutex.Utworz();
+        TKoniecOkna koniec;
         AnsiString powod = PowodBrakuEkranu();
-        if (powod.empty()) powod = UruchomModulOkna(FolderProgramu(), start);
-        if (powod.empty()) return 0;
-        ZglosBrakOkna(powod);
+        if (powod.empty()) powod = UruchomModulOkna(FolderProgramu(), start, koniec);
+        if (!powod.empty()) {
+            ZglosBrakOkna(powod);
+            return 1;
+        }
+        if (koniec.PowodNiepowodzenia.empty()) return 0;
+        ZglosNieudanyStartOkna(koniec.PowodNiepowodzenia);
         return 1;
     } catch (const Exception& e) {
         // A service that cannot start (a service name it may not carry) says

@@ -99,7 +99,7 @@ AnsiString PowodBrakuEkranu() {
     return Utf8ToAnsi(std::string("the Wayland display ") + std::getenv("WAYLAND_DISPLAY") + " does not answer");
 }
 
-AnsiString UruchomModulOkna(const AnsiString& Folder, const TStartOkna& Start) {
+AnsiString UruchomModulOkna(const AnsiString& Folder, const TStartOkna& Start, TKoniecOkna& Koniec) {
     if (Folder.empty() || Folder[0] != '/') return "the window module's folder is not absolute: " + Folder;
     const AnsiString sciezka = Folder + (Folder.back() == '/' ? "" : "/") + NazwaModuluOkna;
     // By absolute path only: the library search path never picks the module.
@@ -113,7 +113,7 @@ AnsiString UruchomModulOkna(const AnsiString& Folder, const TStartOkna& Start) {
         dlclose(modul);
         return "the window module " + sciezka + " has no entry " + NazwaWejsciaOkna;
     }
-    wejscie(&Start);
+    wejscie(&Start, &Koniec);
     // The module stays loaded: what it registered (the error window, its
     // objects' destructors at exit) must outlive the call.
     return {};

@@ -10,7 +10,7 @@
 // toolkit platform without one); empty when one can.
 AnsiString PowodBrakuEkranu();
 
-// Loads the module from the folder (absolute), runs its entry and returns
-// empty; when the module cannot be loaded or has no entry, returns why,
-// without running anything.
-AnsiString UruchomModulOkna(const AnsiString& Folder, const TStartOkna& Start);
+// Loads the module from the folder (absolute), runs its entry, which fills
+// Koniec, and returns empty; when the module cannot be loaded or has no
+// entry, returns why, without running anything.
+AnsiString UruchomModulOkna(const AnsiString& Folder, const TStartOkna& Start, TKoniecOkna& Koniec);

@@ -127,9 +127,10 @@ void TFeldgateServiceThread::KomunikatWyjatku(const Exception* Wyjatek, const An
 }
 
 bool TFeldgateServiceThread::CzekajSekund(int ASekund) {
-    for (int i = 0; i < ASekund; ++i) {
+    const long long kroki = static_cast<long long>(ASekund) * 1000 / KrokCzekaniaMs;
+    for (long long i = 0; i < kroki; ++i) {
         if (Terminated()) return false;
-        Sleep(1000);
+        Sleep(KrokCzekaniaMs);
     }
     return !Terminated();
 }
@@ -150,7 +151,9 @@ void TFeldgateServiceThread::Pracuj() {
     if (!Wymiana) return;
     if (Czekaj > 0) {
         Komunikat("Czekam " + IntToStr(Czekaj) + Ansi(" sekund przed rozpoczęciem działania usługi"), plFinest);
-        Sleep(static_cast<uint32_t>(Czekaj) * 1000u);
+        // The service manager waits for a stop only so long before it kills
+        // the service: a stop during the delay ends it at once.
+        if (!CzekajSekund(Czekaj)) return;
     }
     bool polaczono = false;
     while (!Terminated()) {

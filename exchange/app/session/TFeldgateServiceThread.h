@@ -1,5 +1,5 @@
 #pragma once
-// The service's worker thread: start delay, the connect loop (a retry every
+// The service's worker thread: start delay (which a stop ends at once), the connect loop (a retry every
 // 60 seconds while the database may come back; the end of the thread on a
 // configuration that can never work), the session's set-up, then a one-second scheduler that starts
 // export and import runs when their intervals have passed, checks the
@@ -99,8 +99,10 @@ private:
     // One run; false when it failed (logged).
     bool Eksport();
     bool Import();
-    // Sleeps up to ASekund seconds in one-second steps; false on a stop request.
+    // Sleeps up to ASekund seconds in steps of KrokCzekaniaMs, so that a stop
+    // request ends the wait at once; false on a stop request.
     bool CzekajSekund(int ASekund);
+    static constexpr uint32_t KrokCzekaniaMs = 100;
     pid_t FRestart = -1;
     std::atomic<bool> FKoniecDlaRestartu{false};
     std::atomic<bool> FKoniecBoZajeta{false};

@@ -124,10 +124,7 @@ void TFeldgateSrv::DodajKomunikat(const AnsiString& Tekst, int Poziom, bool /*Po
     // or the journal under systemd. The log file keeps the whole story.
     // There a message is one line, one record of the journal.
     if (Poziom == plSevere) {
-        std::string linia = AnsiToUtf8(Tekst);
-        for (char& c : linia)
-            if (c == '\n' || c == '\r') c = ' ';
-        std::fprintf(stderr, "feldgate: %s\n", linia.c_str());
+        std::fprintf(stderr, "feldgate: %s\n", OneLine(AnsiToUtf8(Tekst)).c_str());
     }
     if (!FLogOtwarty) return;
     TPlikLoguProgramu(SciezkaLogu()).Zapisz(Tekst, Poziom);

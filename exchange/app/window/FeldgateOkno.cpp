@@ -13,7 +13,8 @@
 static const bool OknoWydrukuZainstalowane = (ZainstalujOknoWydrukuDok(), ZainstalujOknaWydruku(),
                                               ZainstalujOknoPostepu(), ZainstalujOknoWyboruElementow(), true);
 
-extern "C" __attribute__((visibility("default"))) void FeldgateUruchomOkno(const TStartOkna* Start) {
+extern "C" __attribute__((visibility("default"))) void FeldgateUruchomOkno(const TStartOkna* Start,
+                                                                           TKoniecOkna* Koniec) {
     Application->Initialize();
     if (!Start->MutexUtworzony) {
         TxTools::MsgBox(Ansi("Błąd utworzenia mutex"), "KLV<->SklepInternetowy", 0);
@@ -21,7 +22,10 @@ extern "C" __attribute__((visibility("default"))) void FeldgateUruchomOkno(const
     }
     try {
         auto* okno = new TFrmMain(Application, Start->Parametry);
-        if (okno->Zamykanie()) return;
+        if (okno->Zamykanie()) {
+            Koniec->PowodNiepowodzenia = okno->PowodZamkniecia();
+            return;
+        }
         okno->Show();
         Application->Run();
     } catch (const Exception& e) {

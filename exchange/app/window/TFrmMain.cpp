@@ -207,10 +207,12 @@ void TFrmMain::FormCreate(const std::vector<AnsiString>& Parametry) {
             polaczono = FWymiana->Polacz(wersja, "", "");
         }
     } catch (const Exception& e) {
-        KomunikatWyjatku(&e, "");
+        FPowodZamkniecia = KLVTekstWyjatku(&e, "");
         polaczono = false;
     }
     if (!polaczono) {
+        if (FPowodZamkniecia.empty()) FPowodZamkniecia = Ansi("Nie udało się połączyć z bazą: ") + FNazwaPolacznia;
+        DodajKomunikat(FPowodZamkniecia, 0, false);
         // The window was never shown and its entry runs no loop for it
         // (Zamykanie): closing it, which ends the application, would leave
         // the application ended for every window after it in the process,

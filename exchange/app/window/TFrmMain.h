@@ -166,6 +166,8 @@ class TFrmMain : public TForm {
     WymianaDanych* Wymiana() const { return FWymiana.get(); }
     // The start-up connection failed: the window closes without the question.
     bool Zamykanie() const { return FZamykanie; }
+    // Why the start-up connection failed, as the log has it.
+    const AnsiString& PowodZamkniecia() const { return FPowodZamkniecia; }
     // The window goes to the notification area right after its first showing.
     bool UkryjPoPokazaniu() const { return FUkryjPoPokazaniu; }
     bool TrybKomunikatow() const { return FTrybKomunikatow; }
@@ -245,5 +247,6 @@ private:
     bool FIkonaWTray = false;
     bool FTrybKomunikatow = false;
     bool FZamykanie = false;
+    AnsiString FPowodZamkniecia;
     bool FUkryjPoPokazaniu = false;
 };

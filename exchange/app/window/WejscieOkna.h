@@ -24,5 +24,13 @@ struct TStartOkna {
     bool MutexUtworzony = false;
 };
 
+// What the window program's run leaves for the program.
+struct TKoniecOkna {
+    // Why the window could not start (its start-up connection failed), as
+    // system text; empty when it ran. The program then says why on the
+    // terminal and ends with a failure.
+    AnsiString PowodNiepowodzenia;
+};
+
 // Runs the window program to its end.
-using TWejscieOkna = void (*)(const TStartOkna* Start);
+using TWejscieOkna = void (*)(const TStartOkna* Start, TKoniecOkna* Koniec);

@@ -65,3 +65,47 @@ TEST_F(TKLVPolaczeniaPlik, WhatOnlyTheOwnerCanMendIsAConfigurationError) {
     EXPECT_THROW(TKLVPolaczenia::WczytajPlik(zPrawem).Znajdz("Sklep"), EKLVBladKonfiguracji);
     EXPECT_THROW(TKLVPolaczenia::WczytajPlik(zPrawem).Znajdz("Inny"), EKLVBladKonfiguracji);
 }
+
+// What a Linux editor writes (UTF-8, perhaps with a byte-order mark) and
+// what an older one wrote (Windows-1250) name the same connection and the
+// same database file, whose path reaches the system as UTF-8.
+TEST_F(TKLVPolaczeniaPlik, AUtf8AndAWindows1250FileNameTheSameConnectionAndFile) {
+    const std::string utf8 =
+        "[Polaczenia]\nDomyslne=Łódź\n; komentarz: żółw 🐢\n\n[Łódź]\nSilnik=sqlite\n"
+        "Plik=/srv/żółw/a.sqlite\nUzytkownik=Paweł\n";
+    const struct {
+        const char* Kodowanie;
+        std::string Tresc;
+    } pliki[] = {
+        {"UTF-8", utf8},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8},
+        {"UTF-8 with CR LF", "[Łódź]\r\nSilnik=sqlite\r\nPlik=/srv/żółw/a.sqlite\r\nUzytkownik=Paweł\r\n"},
+        {"Windows-1250", "[Polaczenia]\nDomyslne=" + Ansi("Łódź") + "\n\n[" + Ansi("Łódź") + "]\nSilnik=sqlite\nPlik=" +
+                             Ansi("/srv/żółw/a.sqlite") + "\nUzytkownik=" + Ansi("Paweł") + "\n"},
+    };
+    for (const auto& p : pliki) {
+        SCOPED_TRACE(p.Kodowanie);
+        const TKLVPolaczenia polaczenia = TKLVPolaczenia::WczytajPlik(Plik(p.Tresc));
+        EXPECT_TRUE(polaczenia.Ostrzezenia().empty());
+        // The name as a command line gives it, in either case.
+        for (const char* nazwa : {"Łódź", "ŁÓDŹ", "łódź"}) {
+            SCOPED_TRACE(nazwa);
+            const TKLVPolaczenie s = polaczenia.Znajdz(Ansi(nazwa));
+            EXPECT_EQ(s.Nazwa, Ansi("Łódź"));
+            EXPECT_EQ(s.Plik, Ansi("/srv/żółw/a.sqlite"));
+            EXPECT_EQ(s.Uzytkownik, Ansi("Paweł"));
+            EXPECT_NE(s.ConnectString().find(";Database=/srv/żółw/a.sqlite;"), std::string::npos) << s.ConnectString();
+        }
+    }
+}
+
+TEST_F(TKLVPolaczeniaPlik, AUtf8CharacterThatWindows1250HasNotIsRefusedWithItsLine) {
+    const std::string sciezka = Plik("[Sklep]\nSilnik=sqlite\nPlik=/srv/日本/a.sqlite\n");
+    try {
+        TKLVPolaczenia::WczytajPlik(sciezka);
+        FAIL() << "the file was taken";
+    } catch (const EKLVBladKonfiguracji& e) {
+        const std::string tekst = AnsiToUtf8(e.GetAnsiMessage());
+        EXPECT_NE(tekst.find(", wiersz 3: znak, którego nie ma w Windows-1250"), std::string::npos) << tekst;
+    }
+}

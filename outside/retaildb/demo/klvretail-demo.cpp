@@ -10,6 +10,10 @@
 // The data covers the full range: every element of the list files and
 // every path of the order import has rows to reach it.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,9 +23,11 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMOdbcLink.h"
 #include "outside/connection/TKLVPolaczenia.h"
+#include "outside/connection/TKLVRodzajBleduBazy.h"
 #include "outside/retaildb/TKLVDaneDemo.h"
 #include "outside/retaildb/TKLVSchematBazy.h"
 #include "platform/Exception.h"
+#include "platform/SysUtils.h"
 #include "platform/programoptions/ProgramOptions.h"
 
 namespace {
@@ -55,6 +61,18 @@ bool HasSchema(TMOdbcLink& ALink) {
     } catch (const Exception&) {
         return false;
     }
+}
+
+// SQLite's driver says no more than "connect failed" for a file it cannot
+// create: what the file system says of the file's folder tells why.
+std::string FolderProblem(const std::string& AFile) {
+    const size_t slash = AFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : AFile.substr(0, slash);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) return " (the folder " + folder + ": " + std::strerror(errno) + ")";
+    if (!S_ISDIR(info.st_mode)) return " (" + folder + " is not a folder)";
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return " (the folder " + folder + ": " + std::strerror(errno) + ")";
+    return "";
 }
 
 double Seconds(std::chrono::steady_clock::time_point AFrom) {
@@ -110,7 +128,17 @@ int main(int argc, char** argv) {
             AConnect = connect;
             AOption = 0;
         };
-        link.SetConnected(true);
+        try {
+            link.SetConnected(true);
+        } catch (const Exception& e) {
+            // The link's own text names only the step that failed: the
+            // database and the driver's reason tell the user what to mend.
+            const bool sqlite = connection.Silnik == TKLVSilnik::Sqlite;
+            std::fprintf(stderr, "klvretail-demo: cannot open %s%s: %s%s\n",
+                         sqlite ? "the SQLite database " : "the connection ", argv[2],
+                         OneLine(AnsiToUtf8(TrescBleduBazy(e))).c_str(), sqlite ? FolderProblem(argv[2]).c_str() : "");
+            return 1;
+        }
         if (HasSchema(link)) {
             if (!replace) {
                 std::fprintf(stderr, "klvretail-demo: the database already holds the retail schema (--nadpisz)\n");

@@ -124,3 +124,23 @@ TEST(DemoProgramTest, CreatesTheDemoDatabaseOnBothEngines) {
 }
 
 }  // namespace
+
+namespace {
+
+// A database the driver cannot open: the user reads which file it was, what
+// the driver said and, since SQLite's driver says only that the connect
+// failed, why its folder does not take the file; not only that a database
+// operation failed.
+TEST(DemoProgramTest, AFileInAFolderThatIsNotThereIsNamedWithTheDriversReason) {
+    const std::string file = Folder() + "/brak/a.sqlite";
+    const TRun run = RunDemo({"sqlite", file});
+    EXPECT_EQ(run.Status, 1) << run.Output;
+    // One line of the program's (a sanitizer build may add a report below it).
+    const std::string line = run.Output.substr(0, run.Output.find('\n'));
+    EXPECT_EQ(line.rfind("klvretail-demo: cannot open the SQLite database " + file + ": ", 0), 0u) << run.Output;
+    EXPECT_NE(line.find("[HY000] [SQLite]connect failed"), std::string::npos) << run.Output;
+    EXPECT_NE(line.find(" (the folder " + Folder() + "/brak: No such file or directory)"), std::string::npos)
+        << run.Output;
+}
+
+}  // namespace

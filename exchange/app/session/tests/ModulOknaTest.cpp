@@ -70,13 +70,14 @@ TEST(MutexOkna, AMarkerThatCannotBeMadeIsReported) {
 TEST(ModulOkna, AMissingModuleOrARelativeFolderIsReportedWithoutRunningAnything) {
     TFolderTestu folder;
     TStartOkna start;
-    const AnsiString brak = UruchomModulOkna(folder.Sciezka(), start);
+    TKoniecOkna koniec;
+    const AnsiString brak = UruchomModulOkna(folder.Sciezka(), start, koniec);
     EXPECT_NE(brak.find("the window module cannot be loaded"), AnsiString::npos) << brak;
     EXPECT_NE(brak.find("feldgate-window.so"), AnsiString::npos) << brak;
     // A file of that name that is no library.
     ZapiszBajty(folder.Plik("feldgate-window.so"), "not a library");
-    EXPECT_NE(UruchomModulOkna(folder.Sciezka(), start).find("cannot be loaded"), AnsiString::npos);
-    EXPECT_NE(UruchomModulOkna("bin", start).find("not absolute"), AnsiString::npos);
+    EXPECT_NE(UruchomModulOkna(folder.Sciezka(), start, koniec).find("cannot be loaded"), AnsiString::npos);
+    EXPECT_NE(UruchomModulOkna("bin", start, koniec).find("not absolute"), AnsiString::npos);
 }
 
 // A display lets the window start only when its server takes connections:

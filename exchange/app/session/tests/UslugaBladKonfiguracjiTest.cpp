@@ -1,7 +1,8 @@
 // The real service on a configuration that can never work ends at once with
 // EX_CONFIG and one line on its standard error (the journal under systemd)
 // saying why, so that systemd shows the failure; a database server that is
-// down is waited for instead.
+// down is waited for instead. A connection whose name and file hold Polish
+// letters is no such configuration, whichever code set its file is in.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "exchange/app/session/TFeldgateServiceThread.h"
+#include "exchange/app/session/tests/UslugaTestSupport.h"
 #include "exchange/app/tests/AppTestSupport.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 
@@ -34,6 +36,7 @@ protected:
     // Starts the service on the connections file with its log in the test's
     // folder, as systemd would give it one.
     void Uruchom(const std::string& PlikPolaczen, const std::string& Baza, const std::string& Ident) {
+        Kod = -1;
         std::vector<std::string> a = {FELDGATE_PROGRAM,  "-nazwa=_Konfig", "-BAZA=" + Baza,
                                       "-IDENT=" + Ident, "-srv",           "-CZEKAJ=0"};
         std::vector<std::string> srodowisko = {"KELVORA_POLACZENIA=" + PlikPolaczen,
@@ -60,15 +63,25 @@ protected:
     // against a hang only: a loaded machine may be slow).
     int Koniec() {
         const auto koniec = Zegar::now() + std::chrono::seconds(60);
-        while (Zegar::now() < koniec) {
-            int status = 0;
-            if (waitpid(Pid, &status, WNOHANG) == Pid) {
-                Pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
+        while (Zegar::now() < koniec && !Skonczyl()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return Kod;
+    }
+    // Whether the service has ended; its status is then in Kod.
+    bool Skonczyl() {
+        if (Pid <= 0) return true;
+        int status = 0;
+        if (waitpid(Pid, &status, WNOHANG) != Pid) return false;
+        Pid = -1;
+        Kod = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
+    // Whether the log has the text before the service ended or the bound
+    // (one against a hang only) passed.
+    bool CzekajNaLog(const std::string& Tekst) {
+        const auto koniec = Zegar::now() + std::chrono::seconds(60);
+        while (Zegar::now() < koniec && Log().find(Tekst) == std::string::npos && !Skonczyl())
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
+        return Log().find(Tekst) != std::string::npos;
     }
     std::string Bledy() const { return FFolder.Plik("stderr.txt"); }
     std::string Log() const { return CzytajBajty(FFolder.Plik("Feldgate_Konfig.log")); }
@@ -81,6 +94,7 @@ protected:
 
     TFolderTestu FFolder;
     pid_t Pid = -1;
+    int Kod = -1;  // the exit status once the service has ended
 };
 
 std::string WpisPostgres(int Port, const std::string& Haslo) {
@@ -187,4 +201,48 @@ TEST_F(UslugaBladKonfiguracji, AServerThatIsDownIsWaitedFor) {
     ASSERT_EQ(kill(Pid, SIGTERM), 0);
     EXPECT_EQ(Koniec(), 0);
     close(gniazdo);
+}
+
+// What every Linux editor writes is UTF-8, what an older one wrote
+// Windows-1250; the terminal gives the name in UTF-8, or in the older code
+// set where it was left so. Each names the connection of its section and
+// opens the database at its path.
+TEST_F(UslugaBladKonfiguracji, PolishLettersInTheConnectionsNameAndFileReachTheDatabaseFromEitherCodeSet) {
+    const std::string folder = FFolder.Plik("\xC5\xBC\xC3\xB3\xC5\x82w");  // żółw
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string baza = folder + "/a.sqlite";
+    ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-demo"), "sqlite", baza, "--towary", "3", "--kontrahenci", "3",
+                                "--zamowienia", "0"}),
+              0);
+    const std::string lodz =
+        "\xC5\x81\xC3\xB3"
+        "d\xC5\xBA";  // Łódź
+    const std::string utf8 = "[" + lodz + "]\nSilnik=sqlite\nPlik=" + baza + "\n";
+    struct TPrzypadek {
+        const char* Opis;
+        std::string Plik, Baza;
+    };
+    const TPrzypadek przypadki[] = {
+        {"a UTF-8 file", utf8, lodz},
+        {"a UTF-8 file and the name in capitals", utf8,
+         "\xC5\x81\xC3\x93"
+         "D\xC5\xB9"},
+        {"a UTF-8 file with a byte-order mark", "\xEF\xBB\xBF" + utf8, lodz},
+        {"a Windows-1250 file", Utf8ToAnsi(utf8), lodz},
+        {"a Windows-1250 file and a Windows-1250 terminal", Utf8ToAnsi(utf8), Utf8ToAnsi(lodz)},
+        {"a UTF-8 file and a Windows-1250 terminal", utf8, Utf8ToAnsi(lodz)},
+    };
+    int numer = 0;
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.Opis);
+        std::remove(FFolder.Plik("Feldgate_Konfig.log").c_str());
+        Uruchom(Plik("polaczenia" + std::to_string(++numer) + ".ini", p.Plik), p.Baza, "admin");
+        EXPECT_TRUE(
+            CzekajNaLog("Po\xC5\x82\xC4\x85"
+                        "czono z baz\xC4\x85: " +
+                        lodz))
+            << Log() << CzytajBajty(Bledy());
+        if (!Skonczyl()) ASSERT_EQ(kill(Pid, SIGTERM), 0);
+        EXPECT_EQ(Koniec(), 0) << Log() << CzytajBajty(Bledy());
+    }
 }

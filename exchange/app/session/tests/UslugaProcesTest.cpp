@@ -191,6 +191,34 @@ TEST_F(Usluga, StopsOnSigtermWhileItWaitsForTheNextPass) {
     OczekujZamknieciaWLogu();
 }
 
+// A stop that comes during the start delay ends the service at once: the
+// service manager, which kills a service that does not stop in time, must
+// not wait for the delay to run out. The contrast is the delay itself.
+TEST_F(Usluga, ASigtermDuringTheStartDelayEndsTheServiceLongBeforeTheDelay) {
+    constexpr std::chrono::seconds opoznienie(120);
+    static_assert(opoznienie < Straz, "a service that waits the delay out still ends within the bound");
+    Uruchom({"-CZEKAJ=" + std::to_string(opoznienie.count())});
+    ASSERT_TRUE(
+        CzekajNa("|FINEST |Czekam 120 sekund przed rozpocz\xC4\x99"
+                 "ciem dzia\xC5\x82"
+                 "ania us\xC5\x82ugi\n",
+                 1))
+        << CzytajBajty(Log);
+    const auto zatrzymanie = Zegar::now();
+    ASSERT_EQ(kill(Pid, SIGTERM), 0);
+    EXPECT_EQ(CzekajNaKoniec(), 0) << CzytajBajty(Log);
+    const auto trwalo = Zegar::now() - zatrzymanie;
+    EXPECT_LT(trwalo * 10, opoznienie) << "the stop took "
+                                       << std::chrono::duration_cast<std::chrono::milliseconds>(trwalo).count()
+                                       << " ms of a " << opoznienie.count() << " s delay";
+    const std::string log = CzytajBajty(Log);
+    EXPECT_EQ(log.find("Po\xC5\x82\xC4\x85"
+                       "czono z baz\xC4\x85"),
+              std::string::npos)
+        << "the stop came before the connection: " << log;
+    OczekujZamknieciaWLogu();
+}
+
 // The service runs where no window system is: once it works, nothing of
 // the toolkit or of the controls library is mapped into the process.
 TEST_F(Usluga, TheRunningServiceMapsNoWindowLibrary) {
@@ -394,6 +422,61 @@ TEST(Program, WithAWindowPlatformTwoInstancesRunTheirWindowsSideBySide) {
         waitpid(pid, nullptr, 0);
     }
     EXPECT_TRUE(std::filesystem::exists(folder.Plik("Feldgate.lock")));
+}
+
+// A window program whose connection fails never shows its window: it says
+// why on the standard error stream, as the service does, and fails, so that
+// whoever started it (a terminal, an autostart entry's launcher) sees it.
+TEST(Program, AWindowStartWhoseConnectionFailsSaysWhyAndFails) {
+    TBazaTestu baza("sqlite");
+    struct TPrzypadek {
+        std::string Baza, Ident, Powod;
+    };
+    const TPrzypadek przypadki[] = {
+        {"BAZA=Nieznana", "IDENT=admin",
+         "Nieznane po\xC5\x82\xC4\x85"
+         "czenie \"Nieznana\""},
+        {"BAZA=Test", "IDENT=nieznany", "Nieznany u\xC5\xBCytkownik bazy: nieznany"},
+    };
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.Baza + " " + p.Ident);
+        TFolderTestu folder;
+        const std::string bledy = folder.Plik("stderr.txt");
+        std::vector<std::string> srodowisko = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + folder.Sciezka()};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+                srodowisko.push_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : srodowisko) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> a = {FELDGATE_PROGRAM, p.Baza, p.Ident};
+        std::vector<char*> argv;
+        for (auto& x : a) argv.push_back(x.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t akcje;
+        posix_spawn_file_actions_init(&akcje);
+        posix_spawn_file_actions_addopen(&akcje, 2, bledy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, FELDGATE_PROGRAM, &akcje, nullptr, argv.data(), envp.data()), 0);
+        posix_spawn_file_actions_destroy(&akcje);
+        int status = 0;
+        bool skonczyl = false;
+        const auto koniec = Zegar::now() + Straz;
+        while (!skonczyl && Zegar::now() < koniec) {
+            skonczyl = waitpid(pid, &status, WNOHANG) == pid;
+            if (!skonczyl) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!skonczyl) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the window program did not end";
+        }
+        const std::string tekst = CzytajBajty(bledy);
+        ASSERT_TRUE(WIFEXITED(status)) << tekst;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << tekst;
+        EXPECT_EQ(tekst.rfind("feldgate: ", 0), 0u) << tekst;
+        EXPECT_NE(tekst.find(p.Powod), std::string::npos) << tekst;
+    }
 }
 
 // Nothing in the program calls the module, so only the link keeps it in;

@@ -333,6 +333,7 @@ TEST_F(OknoGlowne, AFailedConnectionClosesWithoutTheQuestion) {
         wyglad = 0;
         Otworz({p.baza, p.ident});
         EXPECT_TRUE(Okno->Zamykanie());
+        EXPECT_FALSE(Okno->PowodZamkniecia().empty()) << "the program says it on the terminal";
         // The shared resources and the last look come whatever the start-up gave.
         EXPECT_EQ(TDmKLVDBGraphEnvResources::GlobalResources(), zasoby + 1);
         EXPECT_EQ(wyglad, 3);
