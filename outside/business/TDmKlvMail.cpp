@@ -35,17 +35,19 @@ struct TPrzebieg {
     const std::function<bool()>* CzyPrzerwac = nullptr;
     bool Przerwano = false;
     std::optional<std::chrono::steady_clock::time_point> ZatrzymanieOd;
-    // The bound on the wait for the answer to the whole message, counted
-    // from when the last of it was handed out, the goodbye after it
-    // included: libcurl's own bound on a reply starts again for the QUIT.
+    // The bound on each wait for a reply, kept here: libcurl's own lets a
+    // wait run to about twice the bound, and starts again for the QUIT
+    // after an end of data that was not answered.
     std::chrono::seconds CzasNaOdpowiedz{TDmKlvMail::DomyslnyCzasOczekiwania};
+    // When the last of the message was handed out: its answer and the
+    // goodbye after it share one bound from then.
     std::optional<std::chrono::steady_clock::time_point> KoniecDanychOd;
-    // Since when a reply is awaited: from the connection's start for the
-    // greeting, then from each line the client sent; none while the server
-    // has answered the last one. libcurl's own bound on a reply lets the
-    // wait run to about twice the bound, and starts again for the QUIT.
+    // Since when a reply is awaited: from the send's start for the
+    // connection and the greeting, then from each line the client sent;
+    // none once the server has answered the last one.
     std::optional<std::chrono::steady_clock::time_point> OdpowiedzOd;
     bool Start = false;
+    // A bound passed: nothing more is awaited.
     bool CzasMinal = false;
 };
 
