@@ -95,6 +95,7 @@ void SkIntKLVKonfig::UstawDomyslne() {
     DodKatFtp.clear();
     WysylajPotwPdfEMail = false;
     TimeoutEmail = 30;
+    DniPonawianiaEmail = 5;
     WysylajPotwPdfFtp = false;
     KatLokalnyPotwPdf.clear();
     KatZdalnyPotwPdf.clear();

@@ -204,6 +204,9 @@ public:
     // Seconds the mail server is given to accept the connection and for
     // each of its replies; below 1 counts as 1.
     int TimeoutEmail = 30;
+    // Days a mail the server refuses for now (a 4xx reply) is tried again,
+    // counted from its first refusal; below 1 counts as 1.
+    int DniPonawianiaEmail = 5;
     bool WysylajPotwPdfFtp = false;
     AnsiString KatLokalnyPotwPdf;
     AnsiString KatZdalnyPotwPdf;

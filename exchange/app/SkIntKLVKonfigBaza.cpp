@@ -104,6 +104,7 @@ const TKlucz Klucze[] = {
     {"DodKatFtp", TRodzaj::Tekst, &K::DodKatFtp},
     {"WysylajPotwPdfEMail", TRodzaj::Flaga1, &K::WysylajPotwPdfEMail},
     {"TimeoutEmail", TRodzaj::Liczba, &K::TimeoutEmail, 30},
+    {"DniPonawianiaEmail", TRodzaj::Liczba, &K::DniPonawianiaEmail, 5},
     {"WysylajPotwPdfFtp", TRodzaj::Flaga1, &K::WysylajPotwPdfFtp},
     {"KatLokalnyPotwPdf", TRodzaj::Tekst, &K::KatLokalnyPotwPdf},
     {"KatZdalnyPotwPdf", TRodzaj::Tekst, &K::KatZdalnyPotwPdf},

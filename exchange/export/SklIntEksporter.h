@@ -138,13 +138,24 @@ public:
     // realised order for mailing (TKLVPonowieniaEmail.h) before its status
     // is stored, so that no mail is lost to a failure or a kill.
     void ZapiszStatusyPotwierdzen(const MapaPotwierdzen& Potwierdzenia);
-    // Mails the noted documents, the oldest orders first. A sent one leaves
-    // the list; one the server refused stays for the next run, up to
-    // MaksProbWysylkiEmail tries and a SEVERE line when it is given up; when
-    // the server cannot be reached or the account cannot work, nothing more
-    // is tried in this run and no try is counted; a stop ends it at once.
+    // Mails the noted documents that are due, the oldest orders first. A
+    // sent one leaves the list. One the server refused for good stays for
+    // the next run, up to MaksProbWysylkiEmail tries; one it refused for now
+    // (4xx) waits PrzerwaPonowieniaEmail and is tried for the configured
+    // DniPonawianiaEmail from its first refusal; one whose whole text went
+    // out without the server's answer goes once more, at the next run, with
+    // its Message-ID. Each of these counts a try and lets the documents
+    // after it go, and each is given up with a SEVERE line naming the
+    // document's number. When the server cannot be reached or the account
+    // cannot work, nothing more is tried in this run and no try is counted;
+    // a stop ends it at once.
     void WyslijDokumentyNaEmail();
     static constexpr int MaksProbWysylkiEmail = 10;
+    // The wait after the first refusal for now, doubled after each next one
+    // up to the longest (minutes).
+    static constexpr int PierwszaPrzerwaPonowieniaEmailMin = 15;
+    static constexpr int NajdluzszaPrzerwaPonowieniaEmailMin = 4 * 60;
+    static TDateTime PrzerwaPonowieniaEmail(int AProby);
     // The list's file: beside the export's state file, else in the
     // program's state folder.
     AnsiString PlikDokumentowDoWysylkiEmail() const;
@@ -178,8 +189,13 @@ public:
 private:
     bool Zatrzymano();
     // One noted document's mail; what kept it from going (Brak: sent, or
-    // nothing to send) and, when it failed, why.
-    TKLVBladPoczty WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod);
+    // nothing to send), when it failed why, and in ANazwa the realising
+    // document's and the order's numbers as the log names them.
+    TKLVBladPoczty WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod, AnsiString& ANazwa);
+    // Counts a failed try on the noted document and sets when the next may
+    // go; the reason to give it up, or empty.
+    AnsiString ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad,
+                                   const std::string& AIdWiadomosci) const;
     // The readers, one per list element the run meets.
     void EksportujDaneSklepu();
     void EksportujJednostki();

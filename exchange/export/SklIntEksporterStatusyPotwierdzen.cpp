@@ -1,11 +1,15 @@
 // After the confirmation file went out: each confirmed status is stored on
 // its central order, so that an order is confirmed once per status, and the
 // realising documents of realised orders are noted and mailed when so
-// configured; a mail that fails stays noted for the next run.
+// configured; a mail that fails stays noted for a later run.
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "exchange/app/FolderDanych.h"
+#include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/export/SklIntEksporter.h"
 #include "exchange/print/TDmPdf2Email.h"
@@ -35,7 +39,10 @@ void SklIntEksporter::ZapiszStatusyPotwierdzen(const MapaPotwierdzen& Potwierdze
         // Noted before the status is stored: a run that dies between the two
         // confirms the order again and finds it noted, never the other way.
         if (doWysylki && CzyStatusZrealizowany(P.Status) && P.DokIdRealizujacy > 0 &&
-            doWysylki->Dodaj({DokId, P.SklepId, P.SklepDokId, P.DokIdRealizujacy, 0}))
+            doWysylki->Dodaj({.DokId = DokId,
+                              .SklepId = P.SklepId,
+                              .SklepDokId = P.SklepDokId,
+                              .DokIdRealizujacy = P.DokIdRealizujacy}))
             doWysylki->Zapisz();
         FWykazy->BazaDanych->ExecSQL("Update Dok SET Opcja3 = " + IntToStr(P.Status) + ", Zmiana = getdate()" +
                                      " WHERE DokId = " + IntToStr(DokId));
@@ -51,16 +58,19 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
     if (!FKonfig->WysylajPotwPdfEMail || !FPdf2Email) return;
     TKLVPonowieniaEmail lista(PlikDokumentowDoWysylkiEmail());
     lista.Wczytaj();
-    const auto wpisy = lista.Wpisy();
+    // A document refused for now waits its interval.
+    std::vector<TKLVPonowienieEmail> wpisy;
+    for (const auto& [klucz, wpis] : lista.Wpisy())
+        if (wpis.NastepnaProba <= Now()) wpisy.push_back(wpis);
     int pozostale = static_cast<int>(wpisy.size());
-    for (const auto& [klucz, wpis] : wpisy) {
+    for (const TKLVPonowienieEmail& wpis : wpisy) {
         if (Zatrzymano()) return;
-        AnsiString powod;
-        const TKLVBladPoczty blad = WyslijDokumentNaEmail(wpis, powod);
+        AnsiString powod, nazwa;
+        const TKLVBladPoczty blad = WyslijDokumentNaEmail(wpis, powod, nazwa);
         if (blad == TKLVBladPoczty::Przerwano) return;
         --pozostale;
         if (blad == TKLVBladPoczty::Brak) {
-            lista.Usun(klucz.first, klucz.second);
+            lista.Usun(wpis.DokId, wpis.DokIdRealizujacy);
             lista.Zapisz();
             continue;
         }
@@ -72,19 +82,61 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
                           plInfo);
             return;
         }
-        TKLVPonowienieEmail* zapisany = lista.Znajdz(klucz.first, klucz.second);
-        if (++zapisany->Proby >= MaksProbWysylkiEmail) {
-            Komunikat(Ansi("Rezygnuję z wysyłki na Email dokumentu realizacji zamówienia DokId ") +
-                          IntToStr(klucz.first) + Ansi(" po ") + IntToStr(zapisany->Proby) +
-                          Ansi(" nieudanych próbach; ostatnia: ") + powod,
+        if (nazwa.empty()) nazwa = Ansi("zamówienia DokId ") + IntToStr(wpis.DokId);
+        TKLVPonowienieEmail* zapisany = lista.Znajdz(wpis.DokId, wpis.DokIdRealizujacy);
+        const AnsiString rezygnacja = ZapiszNieudanaProbe(*zapisany, blad, FPdf2Email->IdWiadomosciPoczty);
+        if (!rezygnacja.empty()) {
+            Komunikat(Ansi("Rezygnuję z wysyłki na Email dokumentu realizacji ") + nazwa + ": " + rezygnacja +
+                          Ansi("; ostatnia próba: ") + powod,
                       plSevere);
-            lista.Usun(klucz.first, klucz.second);
+            lista.Usun(wpis.DokId, wpis.DokIdRealizujacy);
+        } else if (zapisany->NastepnaProba > 0) {
+            Komunikat(Ansi("Następna próba wysyłki na Email dokumentu realizacji ") + nazwa + " po " +
+                          TekstCzasuPonowienia(zapisany->NastepnaProba),
+                      plInfo);
         }
         lista.Zapisz();
     }
 }
 
-TKLVBladPoczty SklIntEksporter::WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod) {
+AnsiString SklIntEksporter::ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad,
+                                                const std::string& AIdWiadomosci) const {
+    const TDateTime teraz = Now();
+    ++AWpis.Proby;
+    if (AWpis.PierwszaProba == 0) AWpis.PierwszaProba = teraz;
+    AWpis.NastepnaProba = 0;
+    if (ABlad == TKLVBladPoczty::BezOdpowiedzi) {
+        // Once more, as the same message: without the server's answer it
+        // never took the message over, but it may well hold it.
+        if (!AWpis.IdWiadomosci.empty() || AIdWiadomosci.empty())
+            return Ansi("serwer po raz drugi nie potwierdził przyjęcia całej wiadomości (") + IntToStr(AWpis.Proby) +
+                   Ansi(". próba); mogła dotrzeć, nie zostanie wysłana ponownie");
+        AWpis.IdWiadomosci = AIdWiadomosci;
+        return AnsiString();
+    }
+    if (ABlad == TKLVBladPoczty::OdmowaChwilowa) {
+        // As a mail server retries: at growing intervals, for days.
+        const int dni = std::max(1, FKonfig->DniPonawianiaEmail);
+        const TDateTime koniec = AWpis.PierwszaProba + dni;
+        if (teraz >= koniec)
+            return Ansi("serwer odmawia chwilowo od ") + IntToStr(dni) + Ansi(" dni (") + IntToStr(AWpis.Proby) +
+                   Ansi(" prób)");
+        AWpis.NastepnaProba = std::min(teraz + PrzerwaPonowieniaEmail(AWpis.Proby), koniec);
+        return AnsiString();
+    }
+    if (AWpis.Proby >= MaksProbWysylkiEmail) return Ansi("po ") + IntToStr(AWpis.Proby) + Ansi(" nieudanych próbach");
+    return AnsiString();
+}
+
+TDateTime SklIntEksporter::PrzerwaPonowieniaEmail(int AProby) {
+    constexpr double Minuta = 1.0 / (24 * 60);
+    double przerwa = PierwszaPrzerwaPonowieniaEmailMin * Minuta;
+    for (int i = 1; i < AProby && przerwa < NajdluzszaPrzerwaPonowieniaEmailMin * Minuta; ++i) przerwa *= 2;
+    return std::min(przerwa, NajdluzszaPrzerwaPonowieniaEmailMin * Minuta);
+}
+
+TKLVBladPoczty SklIntEksporter::WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod,
+                                                      AnsiString& ANazwa) {
     try {
         auto zamowienie = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
         auto realizujacy = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
@@ -93,6 +145,7 @@ TKLVBladPoczty SklIntEksporter::WyslijDokumentNaEmail(const TKLVPonowienieEmail&
         if (zamowienie->GetKopiaZeSklepu())
             realizujacy->OdczytajKopieZeSklepu(AWpis.SklepId, AWpis.DokIdRealizujacy, false);
         else realizujacy->Odczytaj(AWpis.DokIdRealizujacy);
+        ANazwa = NazwaDoLogu(realizujacy->GetNrDok()) + Ansi(" zamówienia ") + NazwaDoLogu(zamowienie->GetNrDok());
 
         int odbiorca;
         if (realizujacy->GetKontrId() < 0 && realizujacy->GetPlatnikId() < 0) odbiorca = zamowienie->GetKontrId();
@@ -113,6 +166,7 @@ TKLVBladPoczty SklIntEksporter::WyslijDokumentNaEmail(const TKLVPonowienieEmail&
         FPdf2Email->OpcjaPoczty = false;
         FPdf2Email->CzasOczekiwaniaPoczty = FKonfig->TimeoutEmail;
         FPdf2Email->CzyPrzerwac = CzyZatrzymac;
+        FPdf2Email->IdWiadomosciPoczty = AWpis.IdWiadomosci;
         if (FPdf2Email->WyslijDokumentRealizacji(zamowienie.get(), true)) return TKLVBladPoczty::Brak;
         APowod = FPdf2Email->OstatniPowod;
         return FPdf2Email->OstatniBlad == TKLVBladPoczty::Brak ? TKLVBladPoczty::Wiadomosc : FPdf2Email->OstatniBlad;

@@ -1,10 +1,11 @@
 #include "exchange/export/TKLVPonowieniaEmail.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/Exception.h"
 #include "platform/FileSystem.h"
@@ -12,20 +13,65 @@
 
 namespace {
 
-const char* const Naglowek = "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby\n";
+const char* const Naglowek =
+    "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci\n";
+constexpr size_t PolaDawne = 5, Pola = 8;
 
-bool CzytajLiczbe(std::istream& AWejscie, int& ALiczba, bool AOstatnia) {
-    std::string pole;
-    if (!std::getline(AWejscie, pole, AOstatnia ? '\n' : ';')) return false;
-    const size_t cyfry = pole.rfind('-', 0) == 0 ? 1 : 0;
-    if (pole.size() <= cyfry || pole.size() > cyfry + 9 ||
-        pole.find_first_not_of("0123456789", cyfry) != std::string::npos)
+bool CzytajLiczbe(const std::string& APole, int& ALiczba) {
+    const size_t cyfry = APole.rfind('-', 0) == 0 ? 1 : 0;
+    if (APole.size() <= cyfry || APole.size() > cyfry + 9 ||
+        APole.find_first_not_of("0123456789", cyfry) != std::string::npos)
         return false;
-    ALiczba = std::stoi(pole);
+    ALiczba = std::stoi(APole);
     return true;
 }
 
+// "yyyy-mm-dd hh:nn:ss", or empty for none (0).
+bool CzytajCzas(const std::string& APole, TDateTime& ACzas) {
+    ACzas = 0;
+    if (APole.empty()) return true;
+    int r = 0, m = 0, d = 0, g = 0, n = 0, s = 0;
+    char reszta = 0;
+    TDateTime data = 0, godzina = 0;
+    if (APole.size() != 19 ||
+        std::sscanf(APole.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &r, &m, &d, &g, &n, &s, &reszta) != 6 ||
+        !TryEncodeDate(r, m, d, data) || !TryEncodeTime(g, n, s, 0, godzina))
+        return false;
+    ACzas = data + godzina;
+    return true;
+}
+
+std::string ZapisCzasu(TDateTime ACzas) { return ACzas == 0 ? std::string() : TekstCzasuPonowienia(ACzas); }
+
+std::vector<std::string> Podziel(const std::string& ALinia) {
+    std::vector<std::string> pola;
+    size_t poczatek = 0;
+    // The Message-ID, last, is the rest of the line.
+    for (size_t p; pola.size() + 1 < Pola && (p = ALinia.find(';', poczatek)) != std::string::npos; poczatek = p + 1)
+        pola.push_back(ALinia.substr(poczatek, p - poczatek));
+    pola.push_back(ALinia.substr(poczatek));
+    return pola;
+}
+
+bool CzytajWpis(const std::string& ALinia, TKLVPonowienieEmail& AWpis) {
+    const std::vector<std::string> pola = Podziel(ALinia);
+    if (pola.size() != PolaDawne && pola.size() != Pola) return false;
+    if (!CzytajLiczbe(pola[0], AWpis.DokId) || !CzytajLiczbe(pola[1], AWpis.SklepId) ||
+        !CzytajLiczbe(pola[2], AWpis.SklepDokId) || !CzytajLiczbe(pola[3], AWpis.DokIdRealizujacy) ||
+        !CzytajLiczbe(pola[4], AWpis.Proby))
+        return false;
+    if (pola.size() == Pola) {
+        if (!CzytajCzas(pola[5], AWpis.PierwszaProba) || !CzytajCzas(pola[6], AWpis.NastepnaProba)) return false;
+        AWpis.IdWiadomosci = pola[7];
+    }
+    return AWpis.DokId > 0 && AWpis.DokIdRealizujacy > 0 && AWpis.Proby >= 0;
+}
+
 }  // namespace
+
+AnsiString TekstCzasuPonowienia(TDateTime ACzas) {
+    return FormatDateTime("yyyy\"-\"mm\"-\"dd hh\":\"nn\":\"ss", ACzas);
+}
 
 void TKLVPonowieniaEmail::Wczytaj() {
     FWpisy.clear();
@@ -33,13 +79,10 @@ void TKLVPonowieniaEmail::Wczytaj() {
     std::ifstream plik(SystemPath(FPlik), std::ios::binary);
     if (!plik) throw Exception(Ansi("Nie można odczytać listy dokumentów do ponownej wysyłki na Email: ") + FPlik);
     for (std::string linia; std::getline(plik, linia);) {
+        if (!linia.empty() && linia.back() == '\r') linia.pop_back();
         if (linia.empty() || linia[0] == '#') continue;
-        std::istringstream pola(linia);
         TKLVPonowienieEmail w;
-        if (CzytajLiczbe(pola, w.DokId, false) && CzytajLiczbe(pola, w.SklepId, false) &&
-            CzytajLiczbe(pola, w.SklepDokId, false) && CzytajLiczbe(pola, w.DokIdRealizujacy, false) &&
-            CzytajLiczbe(pola, w.Proby, true) && w.DokId > 0 && w.DokIdRealizujacy > 0 && w.Proby >= 0)
-            FWpisy.emplace(std::make_pair(w.DokId, w.DokIdRealizujacy), w);
+        if (CzytajWpis(linia, w)) FWpisy.emplace(std::make_pair(w.DokId, w.DokIdRealizujacy), w);
     }
     if (plik.bad()) throw Exception(Ansi("Nie można odczytać listy dokumentów do ponownej wysyłki na Email: ") + FPlik);
 }
@@ -48,7 +91,8 @@ void TKLVPonowieniaEmail::Zapisz() const {
     std::string tresc = Naglowek;
     for (const auto& [klucz, w] : FWpisy)
         tresc += std::to_string(w.DokId) + ";" + std::to_string(w.SklepId) + ";" + std::to_string(w.SklepDokId) + ";" +
-                 std::to_string(w.DokIdRealizujacy) + ";" + std::to_string(w.Proby) + "\n";
+                 std::to_string(w.DokIdRealizujacy) + ";" + std::to_string(w.Proby) + ";" +
+                 ZapisCzasu(w.PierwszaProba) + ";" + ZapisCzasu(w.NastepnaProba) + ";" + w.IdWiadomosci + "\n";
     if (!ReplaceFileContents(FPlik, tresc))
         throw Exception(Ansi("Nie udało się zapisać listy dokumentów do ponownej wysyłki na Email: ") + FPlik + " (" +
                         Utf8ToAnsi(std::strerror(errno)) + ")");

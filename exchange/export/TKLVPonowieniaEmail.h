@@ -3,17 +3,27 @@
 // file beside the export's state file, so that a document whose mail failed
 // is sent at a later run, also after the program was stopped or killed.
 //
-// One line a document, "DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby"
-// (the central order, its shop copy, the realising document, the failed
-// tries so far), under one heading line. The file is replaced whole on each
-// change (TAtomicFileWriter), so a crash leaves the old list or the new one.
-// A line that does not read as five numbers is dropped on load; a file that
-// exists but cannot be read raises, so that it is never overwritten by a
-// list that forgot its documents.
+// One line a document, "DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;
+// PierwszaProba;NastepnaProba;IdWiadomosci" (the central order, its shop
+// copy, the realising document, the failed tries so far, when the first of
+// them was and when the next one may go as "yyyy-mm-dd hh:nn:ss" local time
+// or empty, and the Message-ID of a message whose whole text went out
+// without the server's answer, or empty), under one heading line. A line
+// of the first five fields alone, as earlier versions wrote it, reads as one
+// with no times and no Message-ID. The file is replaced whole on each change
+// (TAtomicFileWriter), so a crash leaves the old list or the new one. A line
+// that does not read so is dropped on load; a file that exists but cannot
+// be read raises, so that it is never overwritten by a list that forgot its
+// documents.
 #include <map>
+#include <string>
 #include <utility>
 
+#include "platform/SysUtils.h"
 #include "platform/Text.h"
+
+// A time of the list as the file and the log write it.
+AnsiString TekstCzasuPonowienia(TDateTime ACzas);
 
 struct TKLVPonowienieEmail {
     int DokId = 0;
@@ -21,6 +31,11 @@ struct TKLVPonowienieEmail {
     int SklepDokId = 0;
     int DokIdRealizujacy = 0;
     int Proby = 0;
+    // 0: none.
+    TDateTime PierwszaProba = 0;
+    // 0: at the next run.
+    TDateTime NastepnaProba = 0;
+    std::string IdWiadomosci;
 };
 
 class TKLVPonowieniaEmail {

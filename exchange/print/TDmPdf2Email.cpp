@@ -179,7 +179,9 @@ bool TDmPdf2Email::Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacj
     FMail->DodajZalacznik(plik);
     FMail->CzasOczekiwania = CzasOczekiwaniaPoczty;
     FMail->CzyPrzerwac = CzyPrzerwac;
+    FMail->IdWiadomosci = IdWiadomosciPoczty;
     FMail->WyslijEmail();
+    IdWiadomosciPoczty = FMail->IdWiadomosci;
     if (!FMail->Wyslano) {
         const TKLVBladPoczty rodzaj = FMail->RodzajBledu;
         const AnsiString powod =

@@ -17,6 +17,7 @@
 // the document for another try.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "outside/business/TDmKlvMail.h"
 #include "platform/TComponent.h"
@@ -57,6 +58,10 @@ class TDmPdf2Email : public TComponent {
     // for the server (seconds) and the question whether to stop now.
     int CzasOczekiwaniaPoczty = TDmKlvMail::DomyslnyCzasOczekiwania;
     std::function<bool()> CzyPrzerwac;
+    // The Message-ID handed to the mail module (empty: a new message), and
+    // after WyslijDokumentRealizacji the one the message carried: a message
+    // sent once more goes as the same message.
+    std::string IdWiadomosciPoczty;
     // Why the last WyslijDokumentRealizacji sent nothing; Konfiguracja also
     // for a set-up that cannot print or mail at all.
     TKLVBladPoczty OstatniBlad = TKLVBladPoczty::Brak;

@@ -28,15 +28,32 @@ struct TPrzebieg {
     size_t Pozycja = 0;
     bool KoniecDanych = false;
     bool Przyjeta = false;
+    // The server said something to the whole message (a refusal: a 250
+    // makes it Przyjeta).
+    bool OdpowiedzNaDane = false;
     std::string OstatniaOdpowiedz;
     const std::function<bool()>* CzyPrzerwac = nullptr;
     bool Przerwano = false;
     std::optional<std::chrono::steady_clock::time_point> ZatrzymanieOd;
+    // The bound on each wait for a reply, kept here: libcurl's own lets a
+    // wait run to about twice the bound, and starts again for the QUIT
+    // after an end of data that was not answered.
+    std::chrono::seconds CzasNaOdpowiedz{TDmKlvMail::DomyslnyCzasOczekiwania};
+    // When the last of the message was handed out: its answer and the
+    // goodbye after it share one bound from then.
+    std::optional<std::chrono::steady_clock::time_point> KoniecDanychOd;
+    // Since when a reply is awaited: from the send's start for the
+    // connection and the greeting, then from each line the client sent;
+    // none once the server has answered the last one.
+    std::optional<std::chrono::steady_clock::time_point> OdpowiedzOd;
+    bool Start = false;
+    // A bound passed: nothing more is awaited.
+    bool CzasMinal = false;
 };
 
 // Once the whole message is out, the server's answer decides whether it was
-// taken: a stop then waits this long for it rather than leave a message
-// that arrives but counts as not sent (and would go again).
+// taken: a stop then waits this long for it, as a message that arrives but
+// counts as not sent goes once more.
 constexpr std::chrono::seconds CzasNaOdpowiedzPoDanych{3};
 
 size_t CzytajWiadomosc(char* ABufor, size_t ARozmiar, size_t ALiczba, void* APrzebieg) {
@@ -44,7 +61,10 @@ size_t CzytajWiadomosc(char* ABufor, size_t ARozmiar, size_t ALiczba, void* APrz
     const size_t n = std::min(ARozmiar * ALiczba, p->Dane->size() - p->Pozycja);
     std::memcpy(ABufor, p->Dane->data() + p->Pozycja, n);
     p->Pozycja += n;
-    if (n == 0) p->KoniecDanych = true;
+    if (n == 0 && !p->KoniecDanych) {
+        p->KoniecDanych = true;
+        p->KoniecDanychOd = p->OdpowiedzOd = std::chrono::steady_clock::now();
+    }
     return n;
 }
 
@@ -64,11 +84,18 @@ std::string BezpiecznaOdpowiedz(const char* ADane, size_t ARozmiar) {
 // Only what the server says is looked at; the client's own lines (AUTH
 // among them) are dropped unread.
 int SluchajSerwera(CURL*, curl_infotype ARodzaj, char* ADane, size_t ARozmiar, void* APrzebieg) {
-    if (ARodzaj != CURLINFO_HEADER_IN) return 0;
     auto* p = static_cast<TPrzebieg*>(APrzebieg);
+    // Of a client's line only that it went: from then a reply is awaited.
+    if (ARodzaj == CURLINFO_HEADER_OUT) p->OdpowiedzOd = std::chrono::steady_clock::now();
+    if (ARodzaj != CURLINFO_HEADER_IN) return 0;
+    p->OdpowiedzOd.reset();
     const std::string odpowiedz = BezpiecznaOdpowiedz(ADane, ARozmiar);
-    // The reply to the data's final dot: the message is the server's now.
-    if (p->KoniecDanych && odpowiedz.rfind("250", 0) == 0) p->Przyjeta = true;
+    // The reply to the data's final dot: the message is the server's now,
+    // or it was refused.
+    if (p->KoniecDanych && !odpowiedz.empty()) {
+        if (odpowiedz.rfind("250", 0) == 0) p->Przyjeta = true;
+        else if (!p->Przyjeta) p->OdpowiedzNaDane = true;
+    }
     // The goodbye to the QUIT after a failure must not hide its reason.
     if (odpowiedz.rfind("221", 0) != 0) p->OstatniaOdpowiedz = odpowiedz;
     return 0;
@@ -76,13 +103,23 @@ int SluchajSerwera(CURL*, curl_infotype ARodzaj, char* ADane, size_t ARozmiar, v
 
 int PostepWysylki(void* APrzebieg, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* p = static_cast<TPrzebieg*>(APrzebieg);
+    const auto teraz = std::chrono::steady_clock::now();
+    if (!p->Start) {
+        p->Start = true;
+        p->OdpowiedzOd = teraz;
+    }
+    const bool czekaNaOdpowiedz = p->KoniecDanych && !p->Przyjeta && !p->OdpowiedzNaDane;
+    // Once the bound passed, the goodbye is not awaited either.
+    if (p->CzasMinal || (czekaNaOdpowiedz && teraz - *p->KoniecDanychOd >= p->CzasNaOdpowiedz) ||
+        (p->OdpowiedzOd && teraz - *p->OdpowiedzOd >= p->CzasNaOdpowiedz)) {
+        p->CzasMinal = true;
+        return 1;
+    }
     if (!p->ZatrzymanieOd) {
         if (p->CzyPrzerwac == nullptr || !*p->CzyPrzerwac || !(*p->CzyPrzerwac)()) return 0;
-        p->ZatrzymanieOd = std::chrono::steady_clock::now();
+        p->ZatrzymanieOd = teraz;
     }
-    if (p->KoniecDanych && !p->Przyjeta &&
-        std::chrono::steady_clock::now() - *p->ZatrzymanieOd < CzasNaOdpowiedzPoDanych)
-        return 0;
+    if (czekaNaOdpowiedz && teraz - *p->ZatrzymanieOd < CzasNaOdpowiedzPoDanych) return 0;
     p->Przerwano = true;
     return 1;
 }
@@ -107,8 +144,12 @@ TKLVBladPoczty RodzajBleduCurl(CURLcode AWynik, const std::string& AOdpowiedz) {
         case CURLE_GOT_NOTHING: return TKLVBladPoczty::Serwer;
         default: break;
     }
-    // A refusal of this message, unless the server is closing ("421").
-    if (odmowa) return AOdpowiedz.rfind("421", 0) == 0 ? TKLVBladPoczty::Serwer : TKLVBladPoczty::Wiadomosc;
+    // A refusal of this message, for now (4xx) or for good (5xx), unless
+    // the server is closing ("421").
+    if (odmowa) {
+        if (AOdpowiedz.rfind("421", 0) == 0) return TKLVBladPoczty::Serwer;
+        return AOdpowiedz[0] == '4' ? TKLVBladPoczty::OdmowaChwilowa : TKLVBladPoczty::Wiadomosc;
+    }
     return AWynik == CURLE_RECV_ERROR || AWynik == CURLE_WEIRD_SERVER_REPLY ? TKLVBladPoczty::Serwer
                                                                             : TKLVBladPoczty::Wiadomosc;
 }
@@ -128,6 +169,19 @@ std::string Losowe() {
 }
 
 std::string Granica() { return "=_KLV_" + Losowe(); }
+
+// A Message-ID kept from an earlier send is outside text by the time it
+// comes back: only a plain "<local@domain>" goes into a header.
+bool CzyIdWiadomosci(const std::string& AId) {
+    constexpr size_t Najwiecej = 250;
+    if (AId.size() < 5 || AId.size() > Najwiecej || AId.front() != '<' || AId.back() != '>') return false;
+    const std::string srodek = AId.substr(1, AId.size() - 2);
+    const size_t malpa = srodek.find('@');
+    if (malpa == 0 || malpa == std::string::npos || malpa + 1 == srodek.size()) return false;
+    return std::all_of(srodek.begin(), srodek.end(), [](char c) {
+        return c > 0x20 && c < 0x7F && c != '<' && c != '>' && c != '"' && c != ';' && c != '\\';
+    });
+}
 
 std::string Nazwa(const AnsiString& APlik) {
     const size_t ukosnik = APlik.find_last_of("/\\");
@@ -153,6 +207,7 @@ void TDmKlvMail::WstepniePrzygotujWiadomosc() {
     Wyslano = false;
     Adres.clear();
     BladWysylki.clear();
+    IdWiadomosci.clear();
 }
 
 bool TDmKlvMail::UstawKonfiguracjeEMail(bool /*APytaj*/, int AId) {
@@ -189,7 +244,9 @@ void TDmKlvMail::WyslijEmail() {
     }
     TKLVWiadomoscEmail w;
     w.Nadawca = Trim(FKonto.Nadawca);
-    w.IdWiadomosci = IdWiadomosciEmail(std::to_string(time(nullptr)) + "." + Losowe() + ".klv", w.Nadawca);
+    if (!CzyIdWiadomosci(IdWiadomosci))
+        IdWiadomosci = IdWiadomosciEmail(std::to_string(time(nullptr)) + "." + Losowe() + ".klv", w.Nadawca);
+    w.IdWiadomosci = IdWiadomosci;
     w.Odbiorca = FOdbiorca;
     w.Temat = Temat;
     w.Tresc = Tresc;
@@ -220,6 +277,7 @@ void TDmKlvMail::WyslijEmail() {
     przebieg.Dane = &wiadomosc;
     przebieg.CzyPrzerwac = &CzyPrzerwac;
     const long czas = std::max(1, CzasOczekiwania);
+    przebieg.CzasNaOdpowiedz = std::chrono::seconds(czas);
     char bufor[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
     // The trace is on only for SluchajSerwera, which keeps the server's
@@ -253,8 +311,9 @@ void TDmKlvMail::WyslijEmail() {
     curl_easy_setopt(c.get(), CURLOPT_XFERINFOFUNCTION, PostepWysylki);
     curl_easy_setopt(c.get(), CURLOPT_XFERINFODATA, &przebieg);
     curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
-    // Closed with the transfer: a failed or stopped one is dropped without
-    // a QUIT to wait for.
+    // Closed with the transfer. A failed or stopped one is dropped without
+    // a QUIT; the QUIT after a message the server has not answered comes
+    // within the one bound of PostepWysylki.
     curl_easy_setopt(c.get(), CURLOPT_FORBID_REUSE, 1L);
     const CURLcode wynik = curl_easy_perform(c.get());
     // The server took the message even when something failed after its 250.
@@ -263,8 +322,24 @@ void TDmKlvMail::WyslijEmail() {
         RodzajBledu = TKLVBladPoczty::Brak;
         return;
     }
-    RodzajBledu = przebieg.Przerwano ? TKLVBladPoczty::Przerwano : RodzajBleduCurl(wynik, przebieg.OstatniaOdpowiedz);
     std::string powod = url + ": " + (bufor[0] ? bufor : curl_easy_strerror(wynik));
+    if (przebieg.KoniecDanych && !przebieg.OdpowiedzNaDane) {
+        // Whatever ended the wait, the server has the whole text and said
+        // nothing of it.
+        RodzajBledu = TKLVBladPoczty::BezOdpowiedzi;
+        powod = url + ": serwer nie potwierdził przyjęcia całej wiadomości " +
+                (przebieg.Przerwano ? std::string("(przerwano na żądanie zatrzymania)")
+                                    : "w " + std::to_string(czas) + " s");
+        BladWysylki = Utf8ToAnsi(powod);
+        return;
+    }
+    if (przebieg.CzasMinal) {
+        RodzajBledu = TKLVBladPoczty::Serwer;
+        powod = url + ": " + curl_easy_strerror(CURLE_OPERATION_TIMEDOUT) + " (" + std::to_string(czas) + " s)";
+        BladWysylki = Utf8ToAnsi(powod);
+        return;
+    }
+    RodzajBledu = przebieg.Przerwano ? TKLVBladPoczty::Przerwano : RodzajBleduCurl(wynik, przebieg.OstatniaOdpowiedz);
     // The server's own words when it refused (a 4xx or 5xx reply).
     const std::string& odpowiedz = przebieg.OstatniaOdpowiedz;
     if (!odpowiedz.empty() && (odpowiedz[0] == '4' || odpowiedz[0] == '5'))

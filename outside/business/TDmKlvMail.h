@@ -17,9 +17,13 @@
 // greeting and every reply are each bounded by CzasOczekiwania, a stalled
 // upload by the same time without a byte, and CzyPrzerwac (polled about
 // once a second) ends a send at once, except that once the whole message is
-// out the server is given a few seconds more for its answer. A message that
-// the server accepted (its 250 after the data) counts as sent whatever
-// happens after it, so the caller never sends it again.
+// out the server is given a few seconds more for its answer. The answer to
+// the whole message is awaited CzasOczekiwania at most, the goodbye after
+// it included. A message that the server accepted (its 250 after the data)
+// counts as sent whatever happens after it, so the caller never sends it
+// again; one whose whole text went out without that answer is BezOdpowiedzi:
+// the server may hold it, and the caller decides whether it goes once more
+// (then with the same IdWiadomosci, so that it reads as the same message).
 //
 // The recipient is the customer's e-mail address, else the payer's; it must
 // be exactly one address.
@@ -44,9 +48,16 @@ enum class TKLVBladPoczty {
     // The server could not be reached or did not answer in time: it may
     // heal, and no other message goes through it now either.
     Serwer,
-    // This message was refused or could not be built (recipient refused,
-    // data failed, no address, no attachment).
+    // This message was refused for good or could not be built (a 5xx
+    // refusal, no address, no attachment).
     Wiadomosc,
+    // The server refused this message for now (a 4xx reply but 421): it
+    // may take it later, as a mail server would retry it.
+    OdmowaChwilowa,
+    // The whole message went out and the server's answer to it never came
+    // (it did not answer in time, or a stop came while it was awaited): the
+    // server may have taken it.
+    BezOdpowiedzi,
     // CzyPrzerwac asked to stop.
     Przerwano,
 };
@@ -66,6 +77,10 @@ class TDmKlvMail : public TComponent {
     int TypKonfiguracji = 0;
     bool BezDialogu = true;
     bool Opcja1 = false, Opcja2 = false, Opcja3 = false, Opcja4 = false;
+    // The message's Message-ID: one given before WyslijEmail (a message
+    // sent once more) is used when it is a sound one, else a new one is
+    // made; after WyslijEmail it is the one the message carried.
+    std::string IdWiadomosci;
     // Read after WyslijEmail.
     bool Wyslano = false;
     AnsiString Adres;

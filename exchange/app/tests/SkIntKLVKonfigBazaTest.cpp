@@ -81,6 +81,7 @@ const std::vector<std::string> KluczeWKolejnosci = {
     "DodKatFtp",
     "WysylajPotwPdfEMail",
     "TimeoutEmail",
+    "DniPonawianiaEmail",
     "WysylajPotwPdfFtp",
     "KatLokalnyPotwPdf",
     "KatZdalnyPotwPdf",
@@ -157,6 +158,7 @@ void UstawInaczej(SkIntKLVKonfig& k) {
     k.AdresDostTekst5 = false;
     k.MapowanieFormPlatnosci = k.WysylajPotwPdfEMail = k.WysylajPotwPdfFtp = true;
     k.TimeoutEmail = 12;
+    k.DniPonawianiaEmail = 9;
     k.KatLokalnyPotwPdf = "/srv/pdf";
     k.KatZdalnyPotwPdf = "/pdf";
     k.LimitEksp = 10;
@@ -251,6 +253,7 @@ void OczekujTakichSamych(const SkIntKLVKonfig& a, const SkIntKLVKonfig& b) {
     KLV_POLE(MapowanieFormPlatnosci);
     KLV_POLE(WysylajPotwPdfEMail);
     KLV_POLE(TimeoutEmail);
+    KLV_POLE(DniPonawianiaEmail);
     KLV_POLE(WysylajPotwPdfFtp);
     KLV_POLE(KatLokalnyPotwPdf);
     KLV_POLE(KatZdalnyPotwPdf);

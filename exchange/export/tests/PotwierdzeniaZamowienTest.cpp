@@ -456,8 +456,8 @@ TEST_P(PotwierdzeniaTest, AMailThatDidNotGoIsSentOnceByALaterRun) {
         ASSERT_EQ(Mail.Wysylki.size(), 1u) << Sesja->CalyLog();
         EXPECT_EQ(Opcja3(202), c.Status22);
         const std::string noted = Tresc(SystemPath(Eksporter->PlikDokumentowDoWysylkiEmail()));
-        EXPECT_NE(noted.find("202;1;22;900;0\n"), std::string::npos) << noted;
-        EXPECT_NE(noted.find("203;1;23;901;0\n"), std::string::npos) << noted;
+        EXPECT_NE(noted.find("202;1;22;900;0;;;\n"), std::string::npos) << noted;
+        EXPECT_NE(noted.find("203;1;23;901;0;;;\n"), std::string::npos) << noted;
 
         Mail.Wynik = nullptr;
         NowyEksporter();
@@ -490,8 +490,8 @@ TEST_P(PotwierdzeniaTest, AMailTheServerKeepsRefusingIsGivenUpAtTheBound) {
     EXPECT_FALSE(Sesja->Zalogowano("Rezygnuję"));
     Uruchom();
     EXPECT_TRUE(Sesja->Zalogowano(
-        "Rezygnuję z wysyłki na Email dokumentu realizacji zamówienia DokId 202 po 10 nieudanych próbach; "
-        "ostatnia: 550 odmowa",
+        "Rezygnuję z wysyłki na Email dokumentu realizacji FV 900/2024 zamówienia ZO/22/2024: po 10 nieudanych "
+        "próbach; ostatnia próba: 550 odmowa",
         plSevere))
         << Sesja->CalyLog();
     Uruchom();

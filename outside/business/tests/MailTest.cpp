@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "outside/business/TDmKlvMail.h"
@@ -195,7 +197,8 @@ TEST_F(Mail, EachFailureNamesTheServersReasonAndItsKind) {
         {"a reply later than the bound", server.Account(), "powoli@example.test", TKLVBladPoczty::Serwer, "imeout"},
         {"recipient refused", server.Account(), "odmowa@example.test", TKLVBladPoczty::Wiadomosc,
          "550 mailbox unavailable"},
-        {"data failed", server.Account(), "chwilowo@example.test", TKLVBladPoczty::Wiadomosc, "451 4.3.0 local error"},
+        {"data refused for now", server.Account(), "chwilowo@example.test", TKLVBladPoczty::OdmowaChwilowa,
+         "451 4.3.0 local error"},
         {"no STARTTLS", plain.Account(), "klient@example.test", TKLVBladPoczty::Konfiguracja, "STARTTLS"},
         {"password refused",
          [&] {
@@ -253,6 +256,102 @@ TEST_F(Mail, AMessageTheServerTookCountsAsSentThoughAStopFollows) {
     ASSERT_EQ(server.Messages().size(), 1u);
     EXPECT_TRUE(mail.Wyslano) << AnsiToUtf8(mail.BladWysylki);
     EXPECT_EQ(mail.RodzajBledu, TKLVBladPoczty::Brak);
+}
+
+// Each wait for the server ends at the one bound on a reply: the greeting
+// that never comes (which libcurl bounds alone), a recipient's reply that
+// comes late, and the answer to the whole message from a server that keeps
+// the message but answers its end late (libcurl alone waited about twice
+// the bound for the last two, the goodbye after the data included). The
+// last says that the server may hold the message and names the Message-ID
+// the message carried, so that a send once more can be the same message.
+TEST_F(Mail, EachWaitForTheServerEndsAtTheOneBound) {
+    TSerwerSmtp server;
+    smtptest::TSerwerMilczacy silent;
+    struct TWynik {
+        TKLVBladPoczty Kind;
+        std::string Id, Reason;
+        std::chrono::steady_clock::duration Took;
+    };
+    const auto send = [&](int port, const char* to) {
+        TDmKlvMail mail(nullptr, nullptr);
+        TKLVKontoPoczty k = server.Account();
+        k.Port = port;
+        mail.UstawKonto(k);
+        mail.CzasOczekiwania = 8;
+        Prepare(mail, to, Attachment(server.Folder));
+        const auto start = std::chrono::steady_clock::now();
+        mail.WyslijEmail();
+        EXPECT_FALSE(mail.Wyslano);
+        return TWynik{mail.RodzajBledu, mail.IdWiadomosci, AnsiToUtf8(mail.BladWysylki),
+                      std::chrono::steady_clock::now() - start};
+    };
+    const auto ms = [](std::chrono::steady_clock::duration d) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) + " ms";
+    };
+    const TWynik greeting = send(silent.Port, "klient@example.test");
+    EXPECT_EQ(greeting.Kind, TKLVBladPoczty::Serwer) << greeting.Reason;
+    const TWynik recipient = send(server.Port, "powoli@example.test");
+    EXPECT_EQ(recipient.Kind, TKLVBladPoczty::Serwer) << recipient.Reason;
+    EXPECT_NE(recipient.Reason.find("imeout"), std::string::npos) << recipient.Reason;
+    EXPECT_TRUE(server.Messages().empty());
+    const TWynik data = send(server.Port, "pozno@example.test");
+    EXPECT_EQ(data.Kind, TKLVBladPoczty::BezOdpowiedzi) << data.Reason;
+    EXPECT_NE(data.Reason.find("nie potwierdził przyjęcia całej wiadomości w 8 s"), std::string::npos) << data.Reason;
+    ASSERT_EQ(server.Messages().size(), 1u);
+    EXPECT_NE(smtptest::Form(server.Messages()[0]).find("MESSAGE-ID=" + data.Id + "\n"), std::string::npos) << data.Id;
+    for (const auto* w : {&recipient, &data})
+        EXPECT_LT(w->Took, greeting.Took * 3 / 2)
+            << w->Reason << ": " << ms(w->Took) << " where the greeting's wait took " << ms(greeting.Took);
+}
+
+// A stop while the answer to the whole message is awaited ends the send in
+// a small part of the server's delay and of the bound, and the message
+// counts as one the server may hold, not as one that never went.
+TEST_F(Mail, AStopWhileTheFinalReplyIsAwaitedLeavesAMessageTheServerMayHold) {
+    TSerwerSmtp server;
+    TDmKlvMail mail(nullptr, nullptr);
+    mail.UstawKonto(server.Account());
+    mail.CzasOczekiwania = 600;
+    mail.CzyPrzerwac = [&] { return !server.Messages().empty(); };
+    Prepare(mail, "pozno@example.test", Attachment(server.Folder));
+    const auto start = std::chrono::steady_clock::now();
+    mail.WyslijEmail();
+    // The server answers after a minute.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_FALSE(mail.Wyslano);
+    EXPECT_EQ(mail.RodzajBledu, TKLVBladPoczty::BezOdpowiedzi) << AnsiToUtf8(mail.BladWysylki);
+    EXPECT_NE(AnsiToUtf8(mail.BladWysylki).find("przerwano na żądanie zatrzymania"), std::string::npos);
+    EXPECT_EQ(server.Messages().size(), 1u);
+}
+
+// A message sent once more carries the Message-ID it was given; one that
+// is no plain "<local@domain>" never reaches a header, and a new one is made.
+TEST_F(Mail, AGivenMessageIdIsUsedOnlyWhenItIsASoundOne) {
+    TSerwerSmtp server;
+    TDmKlvMail mail(nullptr, nullptr);
+    mail.UstawKonto(server.Account());
+    const struct {
+        const char* Name;
+        std::string Given;
+        bool Kept;
+    } cases[] = {
+        {"a sound id", "<1766660000.42_7.klv@example.test>", true},
+        {"a header in it", "<a@b>\r\nBcc: szpieg@example.test", false},
+        {"no domain", "<abc>", false},
+        {"no brackets", "abc@example.test", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Prepare(mail, "klient@example.test", Attachment(server.Folder));
+        mail.IdWiadomosci = c.Given;
+        mail.WyslijEmail();
+        ASSERT_TRUE(mail.Wyslano) << AnsiToUtf8(mail.BladWysylki);
+        EXPECT_EQ(mail.IdWiadomosci == c.Given, c.Kept) << mail.IdWiadomosci;
+        const std::string form = smtptest::Form(server.Messages().back());
+        EXPECT_NE(form.find("MESSAGE-ID=" + mail.IdWiadomosci + "\n"), std::string::npos) << form;
+        EXPECT_EQ(Bytes(server.Messages().back()).find("szpieg"), std::string::npos);
+    }
 }
 
 TEST(WiadomoscEmail, HeaderValuesLoseLineBreaksAndTheSubjectIsEncodedWords) {

@@ -143,6 +143,20 @@ public:
         std::sort(out.begin(), out.end());
         return out;
     }
+    // The saved messages whose envelope names that recipient.
+    std::vector<std::string> MessagesTo(const std::string& address) const {
+        std::vector<std::string> out;
+        for (const auto& m : Messages())
+            if (Bytes(m).find("\r\nX-Envelope-To: " + address + "\r\n") != std::string::npos) out.push_back(m);
+        return out;
+    }
+    // How many times the data was refused for now (451).
+    size_t Refusals() const {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(Folder + "/mail"))
+            if (e.path().extension() == ".451") ++n;
+        return n;
+    }
     TKLVKontoPoczty Account() const {
         TKLVKontoPoczty k;
         k.Serwer = "127.0.0.1";

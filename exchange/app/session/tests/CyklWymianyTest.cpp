@@ -24,6 +24,7 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/session/WymianaDanych.h"
 #include "exchange/app/tests/AppTestSupport.h"
+#include "exchange/export/SklIntEksporter.h"
 #include "exchange/net/testsupport/FtpTestServers.h"
 #include "exchange/print/TDmKLVEksportDoPDF.h"
 #include "exchange/print/TFmKLVWydrukDok.h"
@@ -32,6 +33,7 @@
 #include "outside/business/TDmKLVWDWykazy.h"
 #include "outside/business/tests/SmtpTestServer.h"
 #include "outside/retaildb/TKLVReplikacjaSklepu.h"
+#include "platform/Clock.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -178,6 +180,7 @@ protected:
         k.WysylajPotwPdfEMail = true;
         // Small, so that the silent and the slow server cost a second each.
         k.TimeoutEmail = 1;
+        k.DniPonawianiaEmail = 2;
         TFmKLVWydrukDok::UstawKatalogProgramu(Folder.Plik("program"));
         wydruktest::ZapiszWzoryDokumentow(Folder.Plik("program/Dokumenty"));
         Baza->Wykonaj("update Kontrahent set EMail = 'klient@example.test' where KontrId = 2");
@@ -203,6 +206,51 @@ protected:
         TFmKLVWydrukDok::UstawKatalogProgramu("");
         PlikKluczaHasel().clear();
         TRegistry::SetStoreRoot("");
+        SetClockSource(PoprzedniZegar);
+        PrzesuniecieZegara = 0;
+    }
+    // The date-time the session sees: the machine's, moved on by the test.
+    static TDateTime ZegarTestu() { return SystemNow() + PrzesuniecieZegara; }
+    static void UstawCzas(TDateTime ACzas) { PrzesuniecieZegara = ACzas - SystemNow(); }
+    // The three realised orders of customers 2, 3 and 4 ready to be
+    // confirmed and mailed by the next run.
+    void TrzyZrealizowane() {
+        ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+        Sklep("listy");
+        for (const char* z : {"9001 2", "9002 3", "9003 4"})
+            Sklep("zamow " + std::to_string(NrSklepu) + " '" + NrSeryjny + "' " + z + " 1:2:12,30");
+        ASSERT_TRUE(Sesja->WykonajImport()) << Log;
+        TKLVReplikacjaSklepu replikacja(Baza->Baza.get(), 1);
+        ASSERT_EQ(replikacja.PrzekazZamowienia(), 3);
+        ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+        ASSERT_EQ(replikacja.ZwrocRealizacje(), 3);
+    }
+    void Adres(int AKontrId, const std::string& AAdres) {
+        Baza->Wykonaj("update Kontrahent set EMail = '" + AAdres + "' where KontrId = " + std::to_string(AKontrId));
+    }
+    // The number of the document that realised the shop's order.
+    std::string NrRealizujacego(const std::string& AShopDokId) const {
+        const std::string dok = Wartosc("select DokId from Dok where TypDok = 49 and Param1 = " + AShopDokId);
+        const std::string realizujacy = Wartosc("select Tekst from TekstDok where Znaczenie = 29 and DokId = " + dok);
+        return Wartosc("select NrDok from Dok where DokId = " + realizujacy);
+    }
+    // The time of "yyyy-mm-dd hh:nn:ss" at APozycja of the log.
+    TDateTime CzasZLogu(size_t APozycja) const {
+        int r = 0, m = 0, d = 0, g = 0, n = 0, s = 0;
+        EXPECT_EQ(std::sscanf(Log.c_str() + APozycja, "%4d-%2d-%2d %2d:%2d:%2d", &r, &m, &d, &g, &n, &s), 6) << Log;
+        return EncodeDate(r, m, d) + EncodeTime(g, n, s, 0);
+    }
+    // The log's line that holds the text; empty without one.
+    std::string Linia(const std::string& ATekst) const {
+        const size_t p = Log.find(ATekst);
+        if (p == std::string::npos) return std::string();
+        const size_t poczatek = Log.rfind('\n', p) == std::string::npos ? 0 : Log.rfind('\n', p) + 1;
+        return Log.substr(poczatek, Log.find('\n', p) - poczatek);
+    }
+    size_t Wystapienia(const std::string& ATekst) const {
+        size_t n = 0;
+        for (size_t p = 0; (p = Log.find(ATekst, p)) != std::string::npos; p += ATekst.size()) ++n;
+        return n;
     }
     std::vector<std::string> Pliki(const std::string& Katalog) const {
         std::vector<std::string> nazwy;
@@ -214,6 +262,8 @@ protected:
 
     smtptest::TSerwerSmtp Smtp;
     TDmKLVEksportDoPDF Pdf{nullptr, nullptr};
+    static inline TDateTime PrzesuniecieZegara = 0;
+    TClockSource PoprzedniZegar = SetClockSource({nullptr, nullptr, &ZegarTestu});
 };
 
 TEST_P(CyklWymianyZPdf, TheRealisingDocumentReachesTheShopAsAPdfByFtpAndByMailOnce) {
@@ -331,6 +381,9 @@ TEST_P(CyklWymianyZPdf, MailsThatFailedGoAtTheFirstRunWithAWorkingServerAndOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        // Each case an hour after the one before: the documents the server
+        // refused for now are due again.
+        UstawCzas(ZegarTestu() + 1.0 / 24);
         smtptest::StoreAccount(Sesja->Wykazy, 3, c.Account);
         adres(c.To);
         Log.clear();
@@ -356,6 +409,106 @@ TEST_P(CyklWymianyZPdf, MailsThatFailedGoAtTheFirstRunWithAWorkingServerAndOnce)
     EXPECT_EQ(tematy.size(), 3u);
     ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
     EXPECT_EQ(Smtp.Messages().size(), 3u) << Log;
+}
+
+// The first order's customer is served by a server that keeps the message
+// but answers its end only after the bound: the message counts a try, goes
+// once more at the next run as the same message (one Message-ID), and is
+// then given up with a SEVERE line naming the document's number; the two
+// documents after it go at the first run. Without the fix every run sent
+// it again under a new id and held the others back.
+TEST_P(CyklWymianyZPdf, AMailTheServerNeverAnsweredGoesOnceMoreAsTheSameMessageAndHoldsNoneBack) {
+    TrzyZrealizowane();
+    Adres(2, "pozno@example.test");
+    Adres(3, "klient3@example.test");
+    Adres(4, "klient4@example.test");
+    ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    EXPECT_EQ(Smtp.MessagesTo("pozno@example.test").size(), 1u) << Log;
+    EXPECT_EQ(Smtp.MessagesTo("klient3@example.test").size(), 1u) << Log;
+    EXPECT_EQ(Smtp.MessagesTo("klient4@example.test").size(), 1u) << Log;
+    EXPECT_NE(Log.find("1 Dokument realizacji " + NrRealizujacego("9001")), std::string::npos) << Log;
+    EXPECT_NE(Log.find("nie potwierdził przyjęcia całej wiadomości"), std::string::npos) << Log;
+    for (int run = 2; run <= 4; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    }
+    const auto pozne = Smtp.MessagesTo("pozno@example.test");
+    ASSERT_EQ(pozne.size(), 2u) << Log;
+    const auto id = [](const std::string& AWiadomosc) {
+        const std::string forma = smtptest::Form(AWiadomosc);
+        return forma.substr(0, forma.find('\n'));
+    };
+    EXPECT_EQ(id(pozne[0]), id(pozne[1]));
+    EXPECT_EQ(Smtp.Messages().size(), 4u) << Log;
+    EXPECT_EQ(Wystapienia("Rezygnuję"), 1u) << Log;
+    EXPECT_NE(
+        Log.find("0 Rezygnuję z wysyłki na Email dokumentu realizacji " + NrRealizujacego("9001") + " zamówienia "),
+        std::string::npos)
+        << Log;
+    EXPECT_EQ(Linia("Rezygnuję").find("DokId"), std::string::npos) << Log;
+}
+
+// A server that refuses the first order's mail for now (451) keeps it noted
+// and tried as a mail server would: not at the next run, but at intervals
+// that grow, counted by the clock, for the configured two days from its
+// first refusal, well past ten tries; then it is given up with a SEVERE
+// line naming the document's number. The documents after it go at once.
+TEST_P(CyklWymianyZPdf, AMailRefusedForNowIsTriedAtGrowingIntervalsForTheConfiguredDays) {
+    TrzyZrealizowane();
+    Adres(2, "chwilowo@example.test");
+    Adres(3, "klient3@example.test");
+    Adres(4, "klient4@example.test");
+    const TDateTime poczatek = ZegarTestu();
+    ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    ASSERT_EQ(Smtp.Refusals(), 1u) << Log;
+    EXPECT_EQ(Smtp.Messages().size(), 2u) << Log;
+    // Not again at the next run.
+    ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    EXPECT_EQ(Smtp.Refusals(), 1u) << Log;
+
+    const std::string nr = NrRealizujacego("9001");
+    const std::string nastepna = "Następna próba wysyłki na Email dokumentu realizacji " + nr + " zamówienia ";
+    std::vector<double> minuty;
+    TDateTime proba = poczatek;
+    // A bound against a loop without end only.
+    while (minuty.size() < 100) {
+        size_t p = Log.rfind(nastepna);
+        if (p == std::string::npos) break;
+        p = Log.find(" po ", p);
+        ASSERT_NE(p, std::string::npos) << Log;
+        const TDateTime termin = CzasZLogu(p + 4);
+        minuty.push_back((termin - proba) * 24 * 60);
+        const size_t odmowy = Smtp.Refusals();
+        UstawCzas(termin - 1.0 / (24 * 60));
+        Log.clear();
+        ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+        EXPECT_EQ(Smtp.Refusals(), odmowy) << "a minute before its time, try " << odmowy + 1;
+        UstawCzas(termin);
+        proba = ZegarTestu();
+        Log.clear();
+        ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+        ASSERT_EQ(Smtp.Refusals(), odmowy + 1) << "at its time, try " << odmowy + 1 << "\n" << Log;
+    }
+    EXPECT_GT(Smtp.Refusals(), static_cast<size_t>(SklIntEksporter::MaksProbWysylkiEmail));
+    ASSERT_GE(minuty.size(), 4u);
+    EXPECT_NEAR(minuty[0], 15, 1);
+    for (size_t i = 1; i + 1 < minuty.size(); ++i) {
+        EXPECT_GE(minuty[i], minuty[i - 1] - 0.5) << "interval " << i;
+        if (i < 4) EXPECT_GT(minuty[i], minuty[i - 1] * 1.5) << "interval " << i;
+    }
+    // Given up at the end of the two days (to the second the list keeps),
+    // by the document's number.
+    EXPECT_GE(ZegarTestu() - poczatek, 2.0 - 1.0 / (24 * 60));
+    EXPECT_LT(ZegarTestu() - poczatek, 2.0 + 1.0 / 24);
+    EXPECT_NE(Log.find("0 Rezygnuję z wysyłki na Email dokumentu realizacji " + nr + " zamówienia "), std::string::npos)
+        << Log;
+    EXPECT_NE(Log.find("od 2 dni"), std::string::npos) << Log;
+    EXPECT_EQ(Linia("Rezygnuję").find("DokId"), std::string::npos) << Log;
+    const size_t odmowy = Smtp.Refusals();
+    UstawCzas(ZegarTestu() + 1);
+    ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    EXPECT_EQ(Smtp.Refusals(), odmowy);
+    EXPECT_EQ(Smtp.Messages().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, CyklWymianyZPdf, ::testing::ValuesIn(OdbcTestEngines::Names()),

@@ -2,7 +2,10 @@
 // orders to a mail server of the test's own that takes the connection and
 // never greets: a SIGTERM in the middle of the send ends the service within
 // a few seconds though the bound on the wait is far longer, the documents
-// stay noted, and the next run with a working server sends each once.
+// stay noted, and the next run with a working server sends each once. And
+// to one that keeps each message but answers its end late: a SIGTERM while
+// that answer is awaited, and the runs after it, leave each document at the
+// server at most twice, as one message.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -14,6 +17,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -98,6 +102,34 @@ protected:
         EXPECT_EQ(Zatrzymaj(), 0) << LogBiegu();
     }
     std::string Zanotowane() const { return CzytajBajty(F.Plik("wymiana/stan/Stan_email.txt")); }
+    // The documents noted for mailing.
+    size_t Zanotowanych() const {
+        const std::string lista = Zanotowane();
+        size_t n = 0;
+        for (size_t p = 0; p < lista.size(); p = lista.find('\n', p) + 1) {
+            if (lista[p] != '#') ++n;
+            if (lista.find('\n', p) == std::string::npos) break;
+        }
+        return n;
+    }
+    // A statement on the demo's database while no service runs.
+    void Sql(const std::string& AZdanie) {
+        ASSERT_EQ(UruchomZWejsciem({"/usr/bin/python3", "-c",
+                                    "import sqlite3, sys\nc = sqlite3.connect(sys.argv[1])\nc.execute(sys.argv[2])\n"
+                                    "c.commit()",
+                                    F.Plik("retail.sqlite"), AZdanie}),
+                  0)
+            << AZdanie;
+    }
+    // The demo's cycle up to the run that confirms the orders as realised:
+    // the orders come in, the retail network carries them to the shop and
+    // brings back their realisations.
+    void DoRealizacji() {
+        Wymiana();
+        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-replikacja"), "Demo", "1"}), 0);
+        Wymiana();
+        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-replikacja"), "Demo", "1"}), 0);
+    }
 
     TFolderTestu F;
     TZmiennaSrodowiska FPolaczenia{"KELVORA_POLACZENIA", F.Plik("polaczenia.ini")};
@@ -116,12 +148,7 @@ protected:
 }  // namespace
 
 TEST_F(UslugaPoczta, ASigtermDuringAStalledSendEndsTheServiceAndTheNextRunSendsEachDocumentOnce) {
-    // The demo's cycle: the orders come in, the retail network carries them
-    // to the shop and brings back their realisations.
-    Wymiana();
-    ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-replikacja"), "Demo", "1"}), 0);
-    Wymiana();
-    ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-replikacja"), "Demo", "1"}), 0);
+    DoRealizacji();
 
     // The run that confirms them as realised mails to the silent server;
     // stopped while it waits for the greeting.
@@ -141,7 +168,7 @@ TEST_F(UslugaPoczta, ASigtermDuringAStalledSendEndsTheServiceAndTheNextRunSendsE
     EXPECT_NE(stop.find("przerwano na żądanie zatrzymania"), std::string::npos) << stop;
     const std::string zanotowane = Zanotowane();
     size_t dokumentow = 0;
-    for (size_t p = 0; (p = zanotowane.find(";0\n", p)) != std::string::npos; ++p) ++dokumentow;
+    for (size_t p = 0; (p = zanotowane.find(";0;;;\n", p)) != std::string::npos; ++p) ++dokumentow;
     ASSERT_GT(dokumentow, 0u) << zanotowane;
     EXPECT_TRUE(Smtp.Messages().empty());
 
@@ -158,7 +185,55 @@ TEST_F(UslugaPoczta, ASigtermDuringAStalledSendEndsTheServiceAndTheNextRunSendsE
         tematy.insert(odczyt.substr(p, odczyt.find('\n', p) - p));
     }
     EXPECT_EQ(tematy.size(), dokumentow);
-    EXPECT_EQ(Zanotowane().find(";0\n"), std::string::npos) << Zanotowane();
+    EXPECT_EQ(Zanotowanych(), 0u) << Zanotowane();
     Wymiana();
     EXPECT_EQ(Smtp.Messages().size(), dokumentow) << LogBiegu();
+}
+
+TEST_F(UslugaPoczta, AMailWhoseAnswerIsAwaitedAtASigtermGoesOnceMoreAsTheSameMessageAndNoMore) {
+    DoRealizacji();
+    // Every customer's mail goes to a server that keeps the message and
+    // answers the end of its data only after a minute.
+    Sql("update Kontrahent set EMail = 'pozno@example.test'");
+    UstawPoczte(Smtp.Port);
+
+    // Stopped once the server holds the first message and the answer to it
+    // is awaited.
+    Start();
+    ASSERT_TRUE(CzekajNa([&] { return !Smtp.Messages().empty(); })) << LogBiegu();
+    const auto zatrzymanie = Zegar::now();
+    EXPECT_EQ(Zatrzymaj(), 0) << LogBiegu();
+    // The bound on the wait is the default 30 s and the server answers after
+    // a minute: the stop, not either of them, ended the send.
+    EXPECT_LT(Zegar::now() - zatrzymanie, std::chrono::seconds(15)) << LogBiegu();
+    EXPECT_NE(LogBiegu().find("nie potwierdził przyjęcia całej wiadomości (przerwano na żądanie zatrzymania)"),
+              std::string::npos)
+        << LogBiegu();
+    EXPECT_EQ(Smtp.Messages().size(), 1u);
+    const size_t dokumentow = Zanotowanych();
+    ASSERT_GT(dokumentow, 0u) << Zanotowane();
+
+    // The runs after it, with a bound of 3 s on each wait.
+    Sql("update KonfigParametr set Wartosc = '3' where Sekcja = 'SklepInternetowy' and Nazwa = 'TimeoutEmail'");
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        Wymiana();
+    }
+    // Each document reached the server, at most twice and as one message.
+    std::map<std::string, std::set<std::string>> idy;
+    std::map<std::string, size_t> kopie;
+    for (const auto& m : Smtp.Messages()) {
+        const std::string odczyt = smtptest::Parsed(m, F.Plik("z.pdf"));
+        const size_t p = odczyt.find("SUBJECT=");
+        const std::string temat = odczyt.substr(p, odczyt.find('\n', p) - p);
+        const std::string forma = smtptest::Form(m);
+        idy[temat].insert(forma.substr(0, forma.find('\n')));
+        ++kopie[temat];
+    }
+    EXPECT_EQ(kopie.size(), dokumentow) << LogBiegu();
+    for (const auto& [temat, n] : kopie) {
+        EXPECT_LE(n, 2u) << temat;
+        EXPECT_EQ(idy[temat].size(), 1u) << temat;
+    }
+    EXPECT_EQ(Zanotowanych(), 0u) << Zanotowane();
 }

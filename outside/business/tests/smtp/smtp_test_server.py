@@ -2,9 +2,11 @@
 """The mail tests' SMTP server on 127.0.0.1: aiosmtpd with STARTTLS under
 the test's own certificate, AUTH PLAIN/LOGIN for one user, every message
 saved to a folder as NNNN.eml. Some recipients play a failing server: "odmowa@example.test"
-is refused with 550, the data for "chwilowo@example.test" fails with 451,
-and "powoli@example.test" is answered only after a minute. With "--no-tls"
-the server offers no STARTTLS at all.
+is refused with 550, the data for "chwilowo@example.test" fails with 451
+(each such try leaves an empty NNNN.451 in the folder), "powoli@example.test"
+is answered only after a minute, and the message for "pozno@example.test"
+is kept (saved as any other) but the end of its data is answered only after
+a minute. With "--no-tls" the server offers no STARTTLS at all.
 
 Usage: smtp_test_server.py FOLDER CERT KEY USER PASSWORD [--no-tls]
 Listens on a port the kernel chooses, bound before anything else so that no
@@ -34,6 +36,7 @@ SLOW_REPLY_SECONDS = 60
 class Handler:
     def __init__(self):
         self.count = 0
+        self.refused = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address == "odmowa@example.test":
@@ -45,6 +48,8 @@ class Handler:
 
     async def handle_DATA(self, server, session, envelope):
         if "chwilowo@example.test" in envelope.rcpt_tos:
+            self.refused += 1
+            open(os.path.join(folder, "%04d.451" % self.refused), "wb").close()
             return "451 4.3.0 local error in processing, try again later"
         self.count += 1
         path = os.path.join(folder, "%04d.eml" % self.count)
@@ -54,6 +59,8 @@ class Handler:
                           "yes" if session.ssl else "no")).encode())
             out.write(envelope.original_content)
         os.rename(path + ".tmp", path)
+        if "pozno@example.test" in envelope.rcpt_tos:
+            await asyncio.sleep(SLOW_REPLY_SECONDS)
         return "250 Message accepted"
 
 
