@@ -261,8 +261,9 @@ private:
     std::unique_ptr<TMPrintBandTextPreview> FTextPreview;
     std::unique_ptr<TMPrintBandGraphPreview> FGraphPreview;
     bool FGraphicOnly = false;
-    // The stored bounds did not fit this screen (a smaller one, a larger
-    // scale) and were fitted for this run only: they are not written back.
+    // The stored bounds did not fit this screen's work area (a smaller
+    // one, a larger scale) and were fitted for this run only: they are not
+    // written back.
     bool FBoundsFitted = false;
 };
 
