@@ -365,6 +365,7 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent* owner, TMPrintBand* band, T
     RecreateItemList();
     RecreatePropList();
     FGraphicOnly = graphicOnly;
+    StartOnTheOpenCell();
 }
 
 TFmMPrintBandEditor::~TFmMPrintBandEditor() {
@@ -772,6 +773,16 @@ void TFmMPrintBandEditor::PgCtrlChange(TObject*) {
 }
 
 // --- timer, focus, status ---------------------------------------------------------------
+
+// The property grid comes up with its cell editor open over the current
+// item's first property, its text selected: the window starts in that
+// editor, so that what is typed first goes into the cell that is drawn
+// open and Enter takes it, instead of the item list taking the keys
+// unseen. Without an item nothing is drawn open, and the window starts on
+// its first tab stop.
+void TFmMPrintBandEditor::StartOnTheOpenCell() {
+    if (GrProperties->EditorMode() && GrProperties->InplaceEditor()) SetActiveControl(GrProperties->InplaceEditor());
+}
 
 void TFmMPrintBandEditor::TimerTimer(TObject*) {
     if (!Visible() || GetUpdating()) return;

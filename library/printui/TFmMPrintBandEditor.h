@@ -244,6 +244,7 @@ private:
     TSpeedButton* KindButton(int kind) const;
     AnsiString ItemPropText(TMPrintBandEditorProp prop, bool shown) const;
     void FormKeyDown(TObject* sender, int& key, TShiftState shift);
+    void StartOnTheOpenCell();
 
     int FPropRow[4] = {0, 0, 0, 0};
     int FUpdateCount = 0;

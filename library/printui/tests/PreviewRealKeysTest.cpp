@@ -316,3 +316,38 @@ TEST(PreviewRealKeys, TheBandEditorStoredLargerThanTheScreenFitsItWithItsFrameAn
         EXPECT_TRUE(work.Holds(bar)) << "and on the screen";
     }
 }
+
+// The band editor of two fields as it opens under a window manager, at its
+// designed size, at scale 1 and 2: the first field's name is drawn in an
+// open cell editor over the value column, and that editor has the focus,
+// so the first keys typed (real ones) replace the selected name and Enter
+// takes it, the first field staying current.
+TEST(PreviewRealKeys, TheBandEditorOpensWithTheFocusInTheCellEditorItDrawsOpen) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::WindowManagerInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed: the first keys case did not run";
+    const std::pair<const char*, const char*> scales[] = {{"1", "1024x768x24"}, {"2", "2048x1536x24"}};
+    for (const auto& [scale, screen] : scales) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        testsupport::TXServer server(screen);
+        ASSERT_TRUE(server.Running()) << "no X server could be started";
+        testsupport::TWindowManager manager(server.Display);
+        ASSERT_TRUE(manager.Managing()) << "openbox did not come up: " << manager.Why();
+        char folder[] = "/tmp/editor-typing-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string all;
+        auto s = testsupport::RunScenarioDriver(server.Display,
+                                                std::string("QT_SCALE_FACTOR=") + scale + " timeout 120 '" +
+                                                    PREVIEW_KEYS_DRIVER + "' band-editor-typing '" + folder + "'",
+                                                std::string(TEST_BINARY_DIR) + "/tests/editor-typing", all,
+                                                [](const std::string& line) {
+                                                    for (const char* p : {"drawn:", "focus:", "name:", "current:"})
+                                                        if (line.rfind(p, 0) == 0) return true;
+                                                    return false;
+                                                });
+        std::filesystem::remove_all(folder);
+        SCOPED_TRACE(all);
+        EXPECT_TRUE(s["exit"].empty());
+        const std::vector<std::string> expected{"drawn:value", "focus:cell", "name:Nowe", "current:Nowe"};
+        EXPECT_EQ(s["band editor typing"], expected);
+    }
+}

@@ -15,6 +15,8 @@
 // editor with real keys (see BandEditorCell).
 // With "band-editor-fit FOLDER [PICTURE]" it opens the band editor with
 // bounds stored larger than the screen (see BandEditorFit).
+// With "band-editor-typing FOLDER" it types into the band editor as it
+// opens (see BandEditorTyping).
 // With "error-window" it shows the error a refused field name raises and
 // closes it once with Enter and once with Esc ("message:", "focus:",
 // "closed:").
@@ -391,6 +393,58 @@ int BandEditorFit(const std::string& folder, const std::string& picture) {
     return 0;
 }
 
+// The band editor of a band of two fields as it opens, typed into with
+// real keys before anything is clicked: whether a cell editor is drawn,
+// and over which column, where the focus is, and, after "Nowe" and Enter,
+// the first field's name and the item the list shows current.
+//
+//   drawn:<value|property|elsewhere|none>  focus:<cell|items|properties|other>
+//   name:<the first field's name>  current:<the current item's name>
+int BandEditorTyping(const std::string& folder) {
+    TRegistry::SetStoreRoot(folder);
+    auto band = TextBand();
+    TMPrintField* second = band->Fields()->Add();
+    second->SetColBegin(band->Columns()->GetColumns(0));
+    second->SetColEnd(band->Columns()->GetColumns(0));
+    second->SetRowBegin(band->Rows()->GetRows(0));
+    second->SetRowEnd(band->Rows()->GetRows(0));
+    auto editor = std::make_unique<TFmMPrintBandEditor>(nullptr, band.get(), nullptr, nullptr, nullptr, false);
+    editor->ReadSettings();
+    editor->Show();
+    xinput::WaitUntilExposed(editor.get());
+    TMTextGrid* grid = editor->GrProperties;
+    WaitFor([&] { return grid->EditorMode() && grid->InplaceEditor() && grid->InplaceEditor()->Visible(); });
+    WaitFor([&] { return editor->Widget()->isActiveWindow() && editor->ActiveControl(); });
+    TInplaceEdit* cell = grid->InplaceEditor();
+    auto drawn = [&] {
+        if (!cell || !grid->EditorMode() || !cell->Visible()) return std::string("none");
+        const int middle = cell->Left() + cell->Width() / 2;
+        const TRect value = grid->CellRect(1, grid->Row()), name = grid->CellRect(0, grid->Row());
+        if (middle >= value.Left && middle < value.Right) return std::string("value");
+        return middle >= name.Left && middle < name.Right ? std::string("property") : std::string("elsewhere");
+    };
+    // The grid lays its columns out to its header after a message of its own.
+    WaitFor([&] { return drawn() == "value"; });
+    TWinControl* active = editor->ActiveControl();
+    std::printf("scenario band editor typing\ndrawn:%s\nfocus:%s\n", drawn().c_str(),
+                active && active == cell         ? "cell"
+                : active == editor->GrItems      ? "items"
+                : active == editor->GrProperties ? "properties"
+                                                 : "other");
+    std::fflush(stdout);
+    TMPrintField* first = band->Fields()->GetFields(0);
+    XDo("type --delay 30 Nowe");
+    WaitFor([&] { return cell && cell->Text() == "Nowe"; });
+    XDo("key Return");
+    WaitFor([&] { return first->Name() != "Field1" || editor->GrItems->GetSelRow() != 0; });
+    const int row = editor->GrItems->GetSelRow();
+    std::printf("name:%s\ncurrent:%s\n", first->Name().c_str(),
+                row >= 0 && row < band->Fields()->Count() ? band->Fields()->GetFields(row)->Name().c_str() : "none");
+    std::fflush(stdout);
+    editor.reset();
+    return 0;
+}
+
 // The error window of a refused field name: what it says, where the focus
 // is once it is up, and that Enter and Esc each close it.
 int ErrorWindowKeys() {
@@ -438,6 +492,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "text-preview") return TextPreview();
     if (argc > 1 && std::string(argv[1]) == "error-window") return ErrorWindowKeys();
     if (argc > 2 && std::string(argv[1]) == "band-editor-cell") return BandEditorCell(argv[2]);
+    if (argc > 2 && std::string(argv[1]) == "band-editor-typing") return BandEditorTyping(argv[2]);
     if (argc > 2 && std::string(argv[1]) == "band-editor-fit") return BandEditorFit(argv[2], argc > 3 ? argv[3] : "");
     auto band = TextBand();
     TMPrinter printer(nullptr);
