@@ -132,6 +132,9 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent* owner, TMPrintBand* band, T
     SetClientHeight(411);
     Constraints()->SetMinWidth(600);
     Constraints()->SetMinHeight(450);
+    // Its panels follow its size down to the smallest one: a screen too
+    // small for it makes it smaller, so that its status bar stays at its foot.
+    SetFitsBySize(true);
     SetKeyPreview(true);
     OnKeyDown = [this](TObject* s, int& key, TShiftState shift) { FormKeyDown(s, key, shift); };
 
@@ -362,6 +365,7 @@ TFmMPrintBandEditor::TFmMPrintBandEditor(TComponent* owner, TMPrintBand* band, T
     RecreateItemList();
     RecreatePropList();
     FGraphicOnly = graphicOnly;
+    StartOnTheOpenCell();
 }
 
 TFmMPrintBandEditor::~TFmMPrintBandEditor() {
@@ -390,8 +394,9 @@ void TFmMPrintBandEditor::SetCondensedBox() {
 
 void TFmMPrintBandEditor::ReadSettings() {
     const int screenWidth = Screen->Width(), screenHeight = Screen->Height();
-    int width = std::clamp(Width(), 0, screenWidth);
-    int height = std::clamp(Height(), 0, screenHeight);
+    // The designed size as far as the work area holds it, centred.
+    const TRect designed = BoundsOnWorkArea(TRect{0, 0, Width(), Height()});
+    int width = designed.Width(), height = designed.Height();
     int left = (screenWidth - width) / 2, top = (screenHeight - height) / 2;
     int split = PanCtrls->Height();
     bool textMode = false, maximized = false;
@@ -405,10 +410,15 @@ void TFmMPrintBandEditor::ReadSettings() {
             if (integer("Left") && integer("Top") && integer("Width") && integer("Height")) {
                 const int storedLeft = registry.ReadInteger("Left"), storedTop = registry.ReadInteger("Top");
                 const int storedWidth = registry.ReadInteger("Width"), storedHeight = registry.ReadInteger("Height");
-                width = std::clamp(storedWidth, 0, screenWidth);
-                height = std::clamp(storedHeight, 0, screenHeight);
-                left = std::clamp(storedLeft, 0, std::max(0, screenWidth - width));
-                top = std::clamp(storedTop, 0, std::max(0, screenHeight - height));
+                // Bounds stored on a larger screen or at a smaller scale
+                // are cut to this run's work area, with the window
+                // manager's frame once it is known as the form is shown.
+                const TRect fitted =
+                    BoundsOnWorkArea(TRect{storedLeft, storedTop, storedLeft + storedWidth, storedTop + storedHeight});
+                left = fitted.Left;
+                top = fitted.Top;
+                width = fitted.Width();
+                height = fitted.Height();
                 FBoundsFitted =
                     width != storedWidth || height != storedHeight || left != storedLeft || top != storedTop;
             }
@@ -763,6 +773,16 @@ void TFmMPrintBandEditor::PgCtrlChange(TObject*) {
 }
 
 // --- timer, focus, status ---------------------------------------------------------------
+
+// The property grid comes up with its cell editor open over the current
+// item's first property, its text selected: the window starts in that
+// editor, so that what is typed first goes into the cell that is drawn
+// open and Enter takes it, instead of the item list taking the keys
+// unseen. Without an item nothing is drawn open, and the window starts on
+// its first tab stop.
+void TFmMPrintBandEditor::StartOnTheOpenCell() {
+    if (GrProperties->EditorMode() && GrProperties->InplaceEditor()) SetActiveControl(GrProperties->InplaceEditor());
+}
 
 void TFmMPrintBandEditor::TimerTimer(TObject*) {
     if (!Visible() || GetUpdating()) return;

@@ -244,6 +244,7 @@ private:
     TSpeedButton* KindButton(int kind) const;
     AnsiString ItemPropText(TMPrintBandEditorProp prop, bool shown) const;
     void FormKeyDown(TObject* sender, int& key, TShiftState shift);
+    void StartOnTheOpenCell();
 
     int FPropRow[4] = {0, 0, 0, 0};
     int FUpdateCount = 0;
@@ -261,8 +262,9 @@ private:
     std::unique_ptr<TMPrintBandTextPreview> FTextPreview;
     std::unique_ptr<TMPrintBandGraphPreview> FGraphPreview;
     bool FGraphicOnly = false;
-    // The stored bounds did not fit this screen (a smaller one, a larger
-    // scale) and were fitted for this run only: they are not written back.
+    // The stored bounds did not fit this screen's work area (a smaller
+    // one, a larger scale) and were fitted for this run only: they are not
+    // written back.
     bool FBoundsFitted = false;
 };
 

@@ -189,11 +189,24 @@ QMargins FrameMarginsOf(QWidget* w) {
 
 }  // namespace
 
+TRect TCustomForm::BoundsOnWorkArea(const TRect& bounds) const {
+    const TRect work = Screen->WorkAreaRect();
+    const QMargins frame = FrameMarginsOf(Widget());
+    const int roomWidth = std::max(work.Width() - frame.left() - frame.right(), 0);
+    const int roomHeight = std::max(work.Height() - frame.top() - frame.bottom(), 0);
+    const int width = std::clamp(bounds.Width(), 0, roomWidth), height = std::clamp(bounds.Height(), 0, roomHeight);
+    const int left = std::clamp(bounds.Left, work.Left + frame.left(), work.Right - frame.right() - width);
+    const int top = std::clamp(bounds.Top, work.Top + frame.top(), work.Bottom - frame.bottom() - height);
+    return TRect{left, top, left + width, top + height};
+}
+
 // A form larger than the work area (a large font, a scale factor) is cut
 // to it, frame included, and kept inside it; what no longer fits is reached
 // by scrolling, the children keeping the layout of the client size the
 // form was made with. The scroll bar one way takes room the other way: the
-// form grows by it where the work area lets it. The form's bounds are its
+// form grows by it where the work area lets it. A form that fits by its
+// size is first made smaller, as far as its constraints let it, so that
+// only what its smallest size cuts off scrolls. The form's bounds are its
 // client's, so a form placed at the work area's corner has its frame past
 // it: once the frame is first known after a show, the form is moved in,
 // and after that the user's own moves are left alone.
@@ -203,6 +216,8 @@ void TCustomForm::FitIntoWorkArea() {
     const int roomWidth = work.Width() - frame.left() - frame.right();
     const int roomHeight = work.Height() - frame.top() - frame.bottom();
     if (roomWidth <= 0 || roomHeight <= 0) return;
+    if (FFitsBySize && !Scrolls() && (Height() > roomHeight || Width() > roomWidth))
+        SetBounds(Left(), Top(), std::min(Width(), roomWidth), std::min(Height(), roomHeight));
     const bool tall = Height() > roomHeight, wide = Width() > roomWidth;
     const bool place = FPlacingFrame && !frame.isNull();
     if (place) FPlacingFrame = false;
@@ -219,9 +234,8 @@ void TCustomForm::FitIntoWorkArea() {
     // it cuts off is reached by scrolling.
     if (Constraints()->MinWidth() > width) Constraints()->SetMinWidth(width);
     if (Constraints()->MinHeight() > height) Constraints()->SetMinHeight(height);
-    const int left = std::clamp(Left(), work.Left + frame.left(), work.Right - frame.right() - width);
-    const int top = std::clamp(Top(), work.Top + frame.top(), work.Bottom - frame.bottom() - height);
-    SetBounds(left, top, width, height);
+    const TRect fitted = BoundsOnWorkArea(TRect{Left(), Top(), Left() + width, Top() + height});
+    SetBounds(fitted.Left, fitted.Top, fitted.Width(), fitted.Height());
     UpdateScrollBars();
 }
 

@@ -109,6 +109,19 @@ class TCustomForm : public TWinControl {
     // left as it is, but where it was placed by the program its frame is
     // brought onto the work area once it is first known after a show.
     void FitIntoWorkArea();
+    // The bounds nearest to the given ones at which the form, with the
+    // window manager's frame as far as it is known yet (none before the
+    // first show), lies on the screen's work area: the size cut to the room
+    // the frame leaves (never below 0), then the place moved in. Fitting
+    // places a form by it; a form that restores stored bounds takes them
+    // through it.
+    TRect BoundsOnWorkArea(const TRect& bounds) const;
+    // A form whose controls follow its size (aligned or anchored, down to
+    // its smallest size) is fitted into a smaller work area by its size and
+    // scrolls only what its smallest size still cuts off; by default a form
+    // keeps its size's layout and scrolls.
+    bool FitsBySize() const { return FFitsBySize; }
+    void SetFitsBySize(bool value) { FFitsBySize = value; }
     // Scrolls so that the control (anywhere on the form) is in view,
     // its left and top edges first when it is larger than the client area
     // (not at all while it fills half of the client area along that way).
@@ -179,6 +192,7 @@ private:
     bool FUpdatingScrollBars = false;
     // Shown, and its frame not yet placed on the work area.
     bool FPlacingFrame = false;
+    bool FFitsBySize = false;
 
     friend class TApplication;
 };

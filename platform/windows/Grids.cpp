@@ -44,6 +44,8 @@ void TCustomGrid::SetColWidths(int col, int width) {
     w = width;
     UpdateScrollRange();
     Invalidate();
+    // The open editor keeps to its cell, which a column before it or its own width moves.
+    if (FEditorMode) PlaceEditor();
 }
 
 void TCustomGrid::SetDefaultColWidth(int width) {
@@ -393,7 +395,9 @@ void TCustomGrid::ClientSizeChanged() {
     FLeftCol = std::clamp(FLeftCol, 0, MaxLeftCol());
     UpdateScrollRange();
     Invalidate();
-    if (FTopRow != oldTop || FLeftCol != oldLeft) TopLeftChanged();
+    if (FTopRow == oldTop && FLeftCol == oldLeft) return;
+    if (FEditorMode) PlaceEditor();
+    TopLeftChanged();
 }
 
 void TCustomGrid::WMSize(TMessage& m) {

@@ -73,7 +73,10 @@ void TInplaceEdit::Apply() {
     auto* edit = dynamic_cast<QLineEdit*>(Widget());
     if (!edit) return;
     edit->setReadOnly(FReadOnly);
-    if (FMask.Empty()) edit->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+    // The toolkit sets its text again on every new limit, which drops the
+    // selection: an editor placed anew keeps the text it has selected.
+    const int limit = FMaxLength > 0 ? FMaxLength : 32767;
+    if (FMask.Empty() && edit->maxLength() != limit) edit->setMaxLength(limit);
     if (FTextRectSet)
         edit->setTextMargins(FTextRect.Left, FTextRect.Top, std::max(Width() - FTextRect.Right, 0),
                              std::max(Height() - FTextRect.Bottom, 0));

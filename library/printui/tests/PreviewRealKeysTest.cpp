@@ -5,6 +5,8 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -250,5 +252,102 @@ TEST(PreviewRealKeys, TheBandEditorsFirstCellEditorLiesOverTheValueAndEscLeavesI
         EXPECT_EQ(lines[2], "second esc:name Field1, window closed");
         if (std::string(scale) == "2") EXPECT_EQ(lines[3], "stored:20,20 700x520") << "the stored bounds stay";
         else EXPECT_NE(lines[3].find(" 700x520"), std::string::npos) << lines[3];
+    }
+}
+
+namespace {
+
+// A rectangle the driver reports ("x,y WxH"), in the screen's coordinates.
+struct TScreenRect {
+    int X = 0, Y = 0, W = -1, H = -1;
+    bool Holds(const TScreenRect& r) const { return r.X >= X && r.Y >= Y && r.X + r.W <= X + W && r.Y + r.H <= Y + H; }
+};
+
+TScreenRect ScreenRectOf(const std::string& text) {
+    TScreenRect r;
+    std::sscanf(text.c_str(), "%d,%d %dx%d", &r.X, &r.Y, &r.W, &r.H);
+    return r;
+}
+
+}  // namespace
+
+// The band editor with bounds stored larger than the screen (a size kept
+// from a larger screen or a smaller scale), under a window manager at scale
+// 1 and 2: it is made as small as the work area with the manager's frame,
+// so that it does not scroll and its status bar lies whole at the foot of
+// its client area, on the screen.
+TEST(PreviewRealKeys, TheBandEditorStoredLargerThanTheScreenFitsItWithItsFrameAndShowsItsWholeStatusBar) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::WindowManagerInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed: the fitting case did not run";
+    const std::pair<const char*, const char*> scales[] = {{"1", "1024x768x24"}, {"2", "2048x1536x24"}};
+    for (const auto& [scale, screen] : scales) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        testsupport::TXServer server(screen);
+        ASSERT_TRUE(server.Running()) << "no X server could be started";
+        testsupport::TWindowManager manager(server.Display);
+        ASSERT_TRUE(manager.Managing()) << "openbox did not come up: " << manager.Why();
+        char folder[] = "/tmp/editor-fit-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string all;
+        auto s = testsupport::RunScenarioDriver(
+            server.Display,
+            std::string("QT_SCALE_FACTOR=") + scale + " timeout 120 '" + PREVIEW_KEYS_DRIVER + "' band-editor-fit '" +
+                folder + "'",
+            std::string(TEST_BINARY_DIR) + "/tests/editor-fit", all, [](const std::string& line) {
+                for (const char* p : {"work:", "frame:", "client:", "bar:", "scrolls:"})
+                    if (line.rfind(p, 0) == 0) return true;
+                return false;
+            });
+        std::filesystem::remove_all(folder);
+        SCOPED_TRACE(all);
+        EXPECT_TRUE(s["exit"].empty());
+        std::map<std::string, std::string> seen;
+        for (const std::string& line : s["band editor fit"])
+            seen[line.substr(0, line.find(':'))] = line.substr(line.find(':') + 1);
+        ASSERT_EQ(seen.size(), 5u);
+        const TScreenRect work = ScreenRectOf(seen["work"]), frame = ScreenRectOf(seen["frame"]);
+        const TScreenRect client = ScreenRectOf(seen["client"]), bar = ScreenRectOf(seen["bar"]);
+        EXPECT_TRUE(work.Holds(frame)) << "the frame on the work area";
+        EXPECT_LT(client.H, frame.H) << "the manager's frame came";
+        EXPECT_EQ(seen["scrolls"], "0") << "made smaller, not scrolled";
+        EXPECT_GT(bar.H, 0);
+        EXPECT_TRUE(client.Holds(bar)) << "the whole status bar in the client area";
+        EXPECT_EQ(bar.Y + bar.H, client.Y + client.H) << "at its foot";
+        EXPECT_TRUE(work.Holds(bar)) << "and on the screen";
+    }
+}
+
+// The band editor of two fields as it opens under a window manager, at its
+// designed size, at scale 1 and 2: the first field's name is drawn in an
+// open cell editor over the value column, and that editor has the focus,
+// so the first keys typed (real ones) replace the selected name and Enter
+// takes it, the first field staying current.
+TEST(PreviewRealKeys, TheBandEditorOpensWithTheFocusInTheCellEditorItDrawsOpen) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::WindowManagerInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed: the first keys case did not run";
+    const std::pair<const char*, const char*> scales[] = {{"1", "1024x768x24"}, {"2", "2048x1536x24"}};
+    for (const auto& [scale, screen] : scales) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        testsupport::TXServer server(screen);
+        ASSERT_TRUE(server.Running()) << "no X server could be started";
+        testsupport::TWindowManager manager(server.Display);
+        ASSERT_TRUE(manager.Managing()) << "openbox did not come up: " << manager.Why();
+        char folder[] = "/tmp/editor-typing-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::string all;
+        auto s = testsupport::RunScenarioDriver(server.Display,
+                                                std::string("QT_SCALE_FACTOR=") + scale + " timeout 120 '" +
+                                                    PREVIEW_KEYS_DRIVER + "' band-editor-typing '" + folder + "'",
+                                                std::string(TEST_BINARY_DIR) + "/tests/editor-typing", all,
+                                                [](const std::string& line) {
+                                                    for (const char* p : {"drawn:", "focus:", "name:", "current:"})
+                                                        if (line.rfind(p, 0) == 0) return true;
+                                                    return false;
+                                                });
+        std::filesystem::remove_all(folder);
+        SCOPED_TRACE(all);
+        EXPECT_TRUE(s["exit"].empty());
+        const std::vector<std::string> expected{"drawn:value", "focus:cell", "name:Nowe", "current:Nowe"};
+        EXPECT_EQ(s["band editor typing"], expected);
     }
 }

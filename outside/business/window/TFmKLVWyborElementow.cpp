@@ -51,13 +51,19 @@ TFmKLVWyborElementow::TFmKLVWyborElementow(TComponent* AOwner) : TForm(AOwner) {
 
     HdWiersze = new TMHeader(this);
     HdWiersze->SetParent(this);
+    // A header comes aligned to the top of its parent; this one lies between
+    // the filter and the grid, where its bounds put it.
+    HdWiersze->SetAlign(alNone);
     HdWiersze->SetBounds(8, 40, 504, 22);
     HdWiersze->SetAnchors(TAnchors{akLeft, akTop, akRight});
     const struct {
         const char* Nazwa;
         const char* Tytul;
         int Szerokosc;
-    } sekcje[] = {{"Wybor", "Wybór", 60}, {"Nazwa", "Nazwa", 440}};
+    } sekcje[] = {{"Wybor", "Wybór", 60}, {"Nazwa", "Nazwa", 400}};
+    // The last section fills what the grid leaves it, so the names' own
+    // size is only their least: small enough for the grid's width less its
+    // vertical bar, so that no horizontal one comes.
     for (const auto& d : sekcje) {
         TMSection* s = HdWiersze->Sections()->Add();
         s->SetName(d.Nazwa);
@@ -67,7 +73,9 @@ TFmKLVWyborElementow::TFmKLVWyborElementow(TComponent* AOwner) : TForm(AOwner) {
     }
     GrWiersze = new TMTextGrid(this);
     GrWiersze->SetParent(this);
-    GrWiersze->SetBounds(8, 62, 504, 310);
+    // The header is as high as its font needs; the grid starts at its foot.
+    const int podNaglowkiem = HdWiersze->Top() + HdWiersze->Height();
+    GrWiersze->SetBounds(8, podNaglowkiem, 504, 372 - podNaglowkiem);
     GrWiersze->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
     GrWiersze->SetStyle(mgsRowSelect);
     GrWiersze->SetHeader(HdWiersze);

@@ -273,6 +273,64 @@ TEST(Layout, AFormLargerThanTheWorkAreaIsFittedIntoItAndScrollsToWhatWasCutOff) 
     EXPECT_EQ(GetWindowLong(small.Handle(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0u);
 }
 
+// A form that fits by its size, larger than the work area, is made as
+// small as the work area when its smallest size allows it: its bottom bar
+// at the foot of its client, no bar of its own. One whose smallest size
+// the work area cannot hold keeps that size and scrolls what it cuts off.
+// Stored bounds taken through BoundsOnWorkArea lie on the work area.
+TEST(Layout, AFormThatFitsByItsSizeIsMadeSmallerAndScrollsOnlyBelowItsSmallestSize) {
+    windows_test::StartOffscreen();
+    struct TCase {
+        const char* Name;
+        int MinWidthLess, MinHeightLess;  // the smallest size: the work area less these
+        bool Scrolls;
+    };
+    const TCase cases[] = {{"smallest size within the work area", 100, 100, false},
+                           {"smallest size taller than the work area", 100, -50, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLargeForm large;
+        TForm& form = large.Form;
+        const TRect work = large.Work;
+        form.SetBorderStyle(bsSizeable);
+        form.SetFitsBySize(true);
+        TPanel* bar = PanelOn(&form, Rect(0, 0, 10, 30));
+        bar->SetAlign(alBottom);
+        form.Constraints()->SetMinWidth(work.Width() - c.MinWidthLess);
+        form.Constraints()->SetMinHeight(work.Height() - c.MinHeightLess);
+        form.Show();
+        Application->ProcessMessages();
+        EXPECT_EQ(form.Scrolls(), c.Scrolls);
+        EXPECT_GE(form.Left(), work.Left);
+        EXPECT_GE(form.Top(), work.Top);
+        EXPECT_LE(form.Left() + form.Width(), work.Right);
+        EXPECT_LE(form.Top() + form.Height(), work.Bottom);
+        if (c.Scrolls) {
+            form.Perform(WM_VSCROLL, SB_BOTTOM);
+            EXPECT_EQ(bar->Top() + bar->Height(), form.ClientHeight()) << "reached at the foot of its smallest size";
+            continue;
+        }
+        EXPECT_EQ(form.BoundsRect(), form.BoundsOnWorkArea(work)) << "as large as the work area with the frame";
+        EXPECT_GT(form.Width(), work.Width() - c.MinWidthLess);
+        EXPECT_EQ(GetWindowLong(form.Handle(), GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0u);
+        EXPECT_EQ(bar->BoundsRect(), Rect(0, form.ClientHeight() - 30, form.ClientWidth(), form.ClientHeight()));
+    }
+    TForm form(nullptr);
+    const TRect work = Screen->WorkAreaRect();
+    const struct {
+        TRect Stored, OnWorkArea;
+    } stored[] = {
+        {TRect{work.Left + 10, work.Top + 20, work.Left + 210, work.Top + 120},
+         TRect{work.Left + 10, work.Top + 20, work.Left + 210, work.Top + 120}},
+        {TRect{work.Right - 50, work.Bottom - 40, work.Right + 150, work.Bottom + 60},
+         TRect{work.Right - 200, work.Bottom - 100, work.Right, work.Bottom}},
+        {TRect{-500, -400, work.Right + 300, work.Bottom + 200}, work},
+        {TRect{work.Left + 5, work.Top + 5, work.Left - 20, work.Top - 30},
+         TRect{work.Left + 5, work.Top + 5, work.Left + 5, work.Top + 5}},
+    };
+    for (const auto& k : stored) EXPECT_EQ(form.BoundsOnWorkArea(k.Stored), k.OnWorkArea);
+}
+
 // The focus moving by Tab to a control the fitted form has cut off
 // scrolls it into view, across and down, and back. A control larger than
 // the client area (a client-aligned view under its tool bar) scrolls

@@ -202,3 +202,39 @@ TEST_F(PlatformGrid, EveryChangeOfTheEditorsTextReachesSetEditText) {
     }
     EXPECT_EQ(grid->EditTexts, (std::vector<std::string>{"1,2=a", "1,2=ab"})) << "the edit's EN_CHANGE, each time";
 }
+
+// The open editor keeps to its cell when a column before it widens and
+// when a wider grid scrolls back to its first column, and keeps the text it
+// has selected through that and new text margins: what is typed into it
+// goes where it is drawn, over what is drawn selected.
+TEST_F(PlatformGrid, TheOpenEditorFollowsItsCellAndKeepsItsSelection) {
+    TGridOptions options = grid->Options();
+    options.Include(goEditing);
+    grid->SetOptions(options);
+    grid->SetBounds(0, 0, 150, 300);
+    Application->ProcessMessages();
+    grid->FocusCell(4, 2);
+    grid->ShowEditor();
+    Application->ProcessMessages();
+    ASSERT_TRUE(grid->EditorMode());
+    ASSERT_GT(grid->LeftCol(), 0) << "the fifth column is scrolled into the narrow grid";
+    TInplaceEdit* editor = grid->InplaceEditor();
+    editor->SetText("Nazwa");
+    editor->SelectAll();
+    auto expectOnItsCell = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const TRect cell = grid->CellRect(4, 2);
+        EXPECT_EQ(editor->BoundsRect(), cell);
+        EXPECT_EQ(editor->SelLength(), 5) << "the text stays selected";
+    };
+    grid->SetColWidths(grid->LeftCol(), 80);
+    Application->ProcessMessages();
+    expectOnItsCell("a column before it widened");
+    grid->SetBounds(0, 0, 400, 300);
+    Application->ProcessMessages();
+    EXPECT_EQ(grid->LeftCol(), 0) << "every column fits the wider grid";
+    expectOnItsCell("the grid scrolled back");
+    // The grid library's editor sets its text margins on every placement.
+    editor->SetTextRect(TRect{2, 0, editor->Width() - 2, editor->Height()});
+    expectOnItsCell("new text margins");
+}

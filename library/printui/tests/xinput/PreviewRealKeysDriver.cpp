@@ -13,6 +13,10 @@
 // the arrows ("text:", "row:", "focus:").
 // With "band-editor-cell FOLDER" it works the band editor's first cell
 // editor with real keys (see BandEditorCell).
+// With "band-editor-fit FOLDER [PICTURE]" it opens the band editor with
+// bounds stored larger than the screen (see BandEditorFit).
+// With "band-editor-typing FOLDER" it types into the band editor as it
+// opens (see BandEditorTyping).
 // With "error-window" it shows the error a refused field name raises and
 // closes it once with Enter and once with Esc ("message:", "focus:",
 // "closed:").
@@ -29,6 +33,8 @@
 #include <string>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -338,6 +344,107 @@ int BandEditorCell(const std::string& folder) {
     return 0;
 }
 
+std::string ScreenRect(const QRect& r) {
+    return std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// The band editor with bounds stored larger than the screen, as a size
+// stored at a smaller scale or on a larger screen is, once the window
+// manager's frame has come: where its frame, its client area and its status
+// bar lie on the screen, and whether the form scrolls; the screen's picture
+// goes to the file named.
+//
+//   work:<the work area>  frame:<the frame>  client:<the client area>
+//   bar:<the status bar>  scrolls:<0 or 1>   (x,y WxH in the screen's
+//   coordinates)
+int BandEditorFit(const std::string& folder, const std::string& picture) {
+    TRegistry::SetStoreRoot(folder);
+    {
+        TRegistry registry(HKEY_CURRENT_USER);
+        if (registry.OpenKey(TFmMPrintBandEditor::RegistryKey, true)) {
+            const std::pair<const char*, int> bounds[] = {{"Left", 40}, {"Top", 30}, {"Width", 1400}, {"Height", 1000}};
+            for (const auto& [name, value] : bounds) registry.WriteInteger(name, value);
+        }
+    }
+    auto band = TextBand();
+    auto editor = std::make_unique<TFmMPrintBandEditor>(nullptr, band.get(), nullptr, nullptr, nullptr, false);
+    editor->ReadSettings();
+    editor->Show();
+    xinput::WaitUntilExposed(editor.get());
+    QWidget* w = editor->Widget();
+    const QRect work = w->screen()->availableGeometry();
+    // The frame comes a little after the window is mapped, and the form is
+    // fitted again then.
+    WaitFor([&] { return w->frameGeometry() != w->geometry(); });
+    WaitFor([&] { return work.contains(w->frameGeometry()); });
+    // The window's timer writes the status texts.
+    WaitFor([&] { return !editor->StatusBar->PanelText(3).empty(); });
+    Drain();
+    QWidget* bar = editor->StatusBar->Widget();
+    const QRect client(w->mapToGlobal(QPoint(0, 0)), w->size());
+    const QRect shownBar(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+    std::printf("scenario band editor fit\nwork:%s\nframe:%s\nclient:%s\nbar:%s\nscrolls:%d\n",
+                ScreenRect(work).c_str(), ScreenRect(w->frameGeometry()).c_str(), ScreenRect(client).c_str(),
+                ScreenRect(shownBar).c_str(), editor->Scrolls() ? 1 : 0);
+    std::fflush(stdout);
+    if (!picture.empty()) QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(picture));
+    editor.reset();
+    return 0;
+}
+
+// The band editor of a band of two fields as it opens, typed into with
+// real keys before anything is clicked: whether a cell editor is drawn,
+// and over which column, where the focus is, and, after "Nowe" and Enter,
+// the first field's name and the item the list shows current.
+//
+//   drawn:<value|property|elsewhere|none>  focus:<cell|items|properties|other>
+//   name:<the first field's name>  current:<the current item's name>
+int BandEditorTyping(const std::string& folder) {
+    TRegistry::SetStoreRoot(folder);
+    auto band = TextBand();
+    TMPrintField* second = band->Fields()->Add();
+    second->SetColBegin(band->Columns()->GetColumns(0));
+    second->SetColEnd(band->Columns()->GetColumns(0));
+    second->SetRowBegin(band->Rows()->GetRows(0));
+    second->SetRowEnd(band->Rows()->GetRows(0));
+    auto editor = std::make_unique<TFmMPrintBandEditor>(nullptr, band.get(), nullptr, nullptr, nullptr, false);
+    editor->ReadSettings();
+    editor->Show();
+    xinput::WaitUntilExposed(editor.get());
+    TMTextGrid* grid = editor->GrProperties;
+    WaitFor([&] { return grid->EditorMode() && grid->InplaceEditor() && grid->InplaceEditor()->Visible(); });
+    WaitFor([&] { return editor->Widget()->isActiveWindow() && editor->ActiveControl(); });
+    TInplaceEdit* cell = grid->InplaceEditor();
+    auto drawn = [&] {
+        if (!cell || !grid->EditorMode() || !cell->Visible()) return std::string("none");
+        const int middle = cell->Left() + cell->Width() / 2;
+        const TRect value = grid->CellRect(1, grid->Row()), name = grid->CellRect(0, grid->Row());
+        if (middle >= value.Left && middle < value.Right) return std::string("value");
+        return middle >= name.Left && middle < name.Right ? std::string("property") : std::string("elsewhere");
+    };
+    // The grid lays its columns out to its header after a message of its own.
+    WaitFor([&] { return drawn() == "value"; });
+    TWinControl* active = editor->ActiveControl();
+    std::printf("scenario band editor typing\ndrawn:%s\nfocus:%s\n", drawn().c_str(),
+                active && active == cell         ? "cell"
+                : active == editor->GrItems      ? "items"
+                : active == editor->GrProperties ? "properties"
+                                                 : "other");
+    std::fflush(stdout);
+    TMPrintField* first = band->Fields()->GetFields(0);
+    XDo("type --delay 30 Nowe");
+    WaitFor([&] { return cell && cell->Text() == "Nowe"; });
+    XDo("key Return");
+    WaitFor([&] { return first->Name() != "Field1" || editor->GrItems->GetSelRow() != 0; });
+    const int row = editor->GrItems->GetSelRow();
+    std::printf("name:%s\ncurrent:%s\n", first->Name().c_str(),
+                row >= 0 && row < band->Fields()->Count() ? band->Fields()->GetFields(row)->Name().c_str() : "none");
+    std::fflush(stdout);
+    editor.reset();
+    return 0;
+}
+
 // The error window of a refused field name: what it says, where the focus
 // is once it is up, and that Enter and Esc each close it.
 int ErrorWindowKeys() {
@@ -385,6 +492,8 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "text-preview") return TextPreview();
     if (argc > 1 && std::string(argv[1]) == "error-window") return ErrorWindowKeys();
     if (argc > 2 && std::string(argv[1]) == "band-editor-cell") return BandEditorCell(argv[2]);
+    if (argc > 2 && std::string(argv[1]) == "band-editor-typing") return BandEditorTyping(argv[2]);
+    if (argc > 2 && std::string(argv[1]) == "band-editor-fit") return BandEditorFit(argv[2], argc > 3 ? argv[3] : "");
     auto band = TextBand();
     TMPrinter printer(nullptr);
     // Three pages, the second with two sub-pages: four cells side by side

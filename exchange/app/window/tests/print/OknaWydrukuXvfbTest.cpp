@@ -7,6 +7,8 @@
 // system).
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,4 +53,62 @@ TEST(OknaWydrukuXvfb, PromptsAnsweredAndCancelledAndTheProgressStoppedWithRealIn
     EXPECT_EQ(s["price-list"].second, "20 rows, 3 marked, filtered 1 (4), all 4 marked");
     EXPECT_EQ(s["price-list"].first, "1,2,3,4");
     EXPECT_EQ(s["price-list-esc"].first, "cancelled") << "a cancelled pick ends the price list";
+}
+
+namespace {
+
+// A control's place on its window as the driver reports it ("T..B L+W").
+struct TMiejsce {
+    int Gora = -1, Dol = -1, Lewy = -1, Szerokosc = -1;
+};
+
+TMiejsce MiejsceW(const std::string& AWidziane, const std::string& AKontrolka) {
+    TMiejsce m;
+    const size_t p = AWidziane.find(AKontrolka + " ");
+    if (p != std::string::npos)
+        std::sscanf(AWidziane.c_str() + p + AKontrolka.size() + 1, "%d..%d %d+%d", &m.Gora, &m.Dol, &m.Lewy,
+                    &m.Szerokosc);
+    return m;
+}
+
+}  // namespace
+
+// The goods pick window as it first comes up under a window manager, with
+// the demo's twenty goods: its header lies under the filter and right on
+// its grid, as wide as the grid, and the grid, whose rows need a vertical
+// bar, shows its two columns without a horizontal one. The window's picture
+// stays in the build tree (tests/okno-wyboru-elementow.png) to be looked at.
+TEST(OknaWydrukuXvfb, ThePickWindowsHeaderLiesBetweenItsFilterAndItsGridThatNeedsNoHorizontalBar) {
+    if (!testsupport::RealInputToolsInstalled() || !testsupport::WindowManagerInstalled())
+        GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed: the pick window case did not run";
+    testsupport::TXServer server;
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    testsupport::TWindowManager manager(server.Display);
+    ASSERT_TRUE(manager.Managing()) << "openbox did not come up: " << manager.Why();
+    const std::string obraz = std::string(TEST_BINARY_DIR) + "/tests/okno-wyboru-elementow.png";
+    std::remove(obraz.c_str());
+    std::string all;
+    const testsupport::ScenarioLines lines = testsupport::RunScenarioDriver(
+        server.Display, std::string("'") + PRINT_PROMPTS_DRIVER + "' pick-layout '" + obraz + "'",
+        std::string(TEST_BINARY_DIR) + "/tests/pick-layout", all,
+        [](const std::string& ALine) { return ALine.rfind("seen:", 0) == 0; });
+    SCOPED_TRACE(all);
+    EXPECT_EQ(lines.count("exit"), 0u);
+    const auto scenario = lines.find("pick-layout");
+    ASSERT_NE(scenario, lines.end());
+    ASSERT_EQ(scenario->second.size(), 1u);
+    const std::string& seen = scenario->second[0];
+    const TMiejsce filtr = MiejsceW(seen, "filter"), naglowek = MiejsceW(seen, "header"),
+                   siatka = MiejsceW(seen, "grid");
+    ASSERT_GE(filtr.Gora, 0);
+    ASSERT_GE(naglowek.Gora, 0);
+    ASSERT_GE(siatka.Gora, 0);
+    EXPECT_GE(naglowek.Gora, filtr.Dol) << "the header lies under the filter";
+    EXPECT_GT(naglowek.Dol, naglowek.Gora);
+    EXPECT_EQ(naglowek.Dol, siatka.Gora) << "the grid starts at the header's foot";
+    EXPECT_EQ(naglowek.Lewy, siatka.Lewy);
+    EXPECT_EQ(naglowek.Szerokosc, siatka.Szerokosc);
+    EXPECT_NE(seen.find("bars V-"), std::string::npos) << "twenty rows need the vertical bar, the columns no other";
+    QImage zrzut;
+    EXPECT_TRUE(zrzut.load(QString::fromStdString(obraz))) << "the window's picture was not taken";
 }

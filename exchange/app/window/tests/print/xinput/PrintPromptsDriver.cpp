@@ -8,12 +8,16 @@
 //           pages of the PDF file>
 //   seen:<what the window showed>
 //
-// The price list's goods pick runs on a SQLite demo database.
+// The price list's goods pick runs on a SQLite demo database. With
+// "pick-layout FILE" the driver only shows the pick window and reports its
+// layout (see UkladOknaWyboru), its picture saved in FILE.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,6 +27,7 @@
 #include "exchange/print/TFmKLVWyborAdresuKontrahenta.h"
 #include "exchange/print/TKLVOknaWydrukuOkienne.h"
 #include "exchange/print/tests/WydrukTestSupport.h"
+#include "library/controls/TMHeader.h"
 #include "library/controls/TMTextGrid.h"
 #include "library/print/TMPrintDocument.h"
 #include "library/print/TMPrinter.h"
@@ -35,6 +40,7 @@
 #include "platform/windows/ListBox.h"
 #include "platform/windows/StdCtrls.h"
 #include "platform/windows/StdEdits.h"
+#include "platform/windows/WindowFrame.h"
 #include "platform/windows/tests/xinput/XInputSupport.h"
 
 namespace {
@@ -187,10 +193,47 @@ void CennikZDokumentu(const char* AScenariusz, const std::vector<std::string>& A
     Raport(AScenariusz, wynik, widziane);
 }
 
+// Where a control's window lies on its form's window, as the X server
+// shows it: "top..bottom left+width".
+std::string NaOknie(TWinControl* AKontrolka) {
+    QWidget* w = AKontrolka->Widget();
+    const QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    return std::to_string(r.top()) + ".." + std::to_string(r.top() + r.height()) + " " + std::to_string(r.left()) +
+           "+" + std::to_string(r.width());
+}
+
+// The pick window as it first comes up with the demo's goods, its picture
+// saved in AObraz: where the filter, the header and the grid lie on the
+// window, and which of its bars the grid shows:
+//
+//   seen:filter T..B L+W, header T..B L+W, grid T..B L+W, bars <V or -><H or ->
+void UkladOknaWyboru(const char* AScenariusz, const std::string& AObraz) {
+    TCennikDemo cennik(std::string("cennik-") + AScenariusz);
+    std::string widziane;
+    GdyOkno<TFmKLVWyborElementow>(
+        [&](TFmKLVWyborElementow* AOkno) {
+            // A few more rounds, so the last paints have reached the server.
+            for (int i = 0; i < 20; ++i) xinput::Drain();
+            const TWindowParts siatka = GetWindowParts(AOkno->GrWiersze->Handle());
+            widziane = "filter " + NaOknie(AOkno->EdFiltr) + ", header " + NaOknie(AOkno->HdWiersze) + ", grid " +
+                       NaOknie(AOkno->GrWiersze) + ", bars " + (siatka.VScroll.IsEmpty() ? "-" : "V") +
+                       (siatka.HScroll.IsEmpty() ? "-" : "H");
+            QGuiApplication::primaryScreen()->grabWindow(AOkno->Widget()->winId()).save(QString::fromStdString(AObraz));
+            AOkno->SetModalResult(mrCancel);
+        },
+        [&] { cennik.Przygotuj(); });
+    Raport(AScenariusz, "", widziane);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Application->Initialize();
+    if (argc > 2 && std::string(argv[1]) == "pick-layout") {
+        ZainstalujOknoWyboruElementow();
+        UkladOknaWyboru("pick-layout", argv[2]);
+        return 0;
+    }
     ZainstalujOknaWydruku();
     LuznyTekst("text", "type --delay 20 'Dostawa w piatek' && xdotool key Return");
     LuznyTekst("text-esc", "type --delay 20 'nie to' && xdotool key Escape");
