@@ -442,9 +442,13 @@ TEST(Program, AWindowStartWhoseConnectionFailsSaysWhyAndFails) {
         SCOPED_TRACE(p.Baza + " " + p.Ident);
         TFolderTestu folder;
         const std::string bledy = folder.Plik("stderr.txt");
-        std::vector<std::string> srodowisko = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + folder.Sciezka()};
+        // Its log goes to a folder of its own: the program folder's log is
+        // counted line by line by the test of two instances beside it.
+        std::vector<std::string> srodowisko = {"QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + folder.Sciezka(),
+                                               "LOGS_DIRECTORY=" + folder.Sciezka()};
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+            if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0 &&
+                std::strncmp(*e, "LOGS_DIRECTORY=", 15) != 0)
                 srodowisko.push_back(*e);
         std::vector<char*> envp;
         for (auto& e : srodowisko) envp.push_back(e.data());
