@@ -34,6 +34,16 @@ AnsiString WKatalogu(const AnsiString& Katalog, const AnsiString& Nazwa) {
     return sciezka;
 }
 
+// The lead of a file's failure: which file, and that it stays where it is
+// for the next run, so whoever reads the log knows nothing of it was lost.
+// (A failure of the record that the file was finished comes after the file
+// was deleted: then it is not said to stay.)
+AnsiString ProblemZPlikiem(const AnsiString& Sciezka) {
+    const AnsiString problem = Ansi("Problem z importem dokumentu z pliku ") + NazwaDoLogu(Sciezka);
+    if (!FileExists(Sciezka)) return problem;
+    return problem + Ansi(" (plik pozostaje w katalogu importu i zostanie odczytany ponownie w następnym przebiegu)");
+}
+
 }  // namespace
 
 SklIntImporter::SklIntImporter(TDmKLVWDWykazy* AWykazy, SkIntKLVKonfig* AKonfig, TOnKomunikat AOnKomunikat)
@@ -176,7 +186,7 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         Loguj(Ansi("Zakończono import pliku: ") + NazwaDoLogu(Sciezka), plInfo);
     } catch (const Exception& e) {
         Import.ZapomnijPochodzenie();
-        LogujWyjatek(&e, Ansi("Problem z importem dokumentu z pliku "));
+        LogujWyjatek(&e, ProblemZPlikiem(Sciezka));
         // The database went away: every later file would fail the same way.
         // The run ends; the file stays for the next one, which finds the
         // orders written so far as this file's own.
@@ -185,7 +195,7 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         // run; this run goes on with the next file.
     } catch (...) {
         Import.ZapomnijPochodzenie();
-        LogujWyjatek(nullptr, Ansi("Problem z importem dokumentu z pliku "));
+        LogujWyjatek(nullptr, ProblemZPlikiem(Sciezka));
     }
 }
 
