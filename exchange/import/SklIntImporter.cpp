@@ -153,7 +153,8 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         bool odrzucone = false;
         const bool poprawny = Import.ImportujBajty(std::move(plik.Bajty), odrzucone);
         if (!poprawny) Import.ZapomnijPochodzenie();
-        if (!poprawny && WiekNiekompletnegoPliku() > 0 && plik.Wiek < WiekNiekompletnegoPliku()) {
+        if (!poprawny && !Import.PlikDomkniety && WiekNiekompletnegoPliku() > 0 &&
+            plik.Wiek < WiekNiekompletnegoPliku()) {
             // Empty or cut short, and not yet unchanged for long: the
             // uploader may not be done.
             Loguj(Ansi("Plik ") + NazwaDoLogu(Sciezka) +

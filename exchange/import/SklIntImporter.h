@@ -21,9 +21,10 @@
 // for the settle time (SkIntKLVKonfig::CzasUstaleniaPlikuZamowien, measured
 // on the service's own tick, never against the file's times) or that
 // changed while it was read waits for the next run, and so does one that is
-// empty or does not parse until it has stood unchanged for twelve settle
+// empty or cut short until it has stood unchanged for twelve settle
 // times; only then is it set aside with its reason, and never while it is
-// still growing.
+// still growing. A file whose first element is well-formed and closed is
+// complete: when it is no order file it is set aside at once.
 //
 // Every order is stored with the file that wrote it (XmlImport.h), so a
 // file left in the folder by anything (a kill at any moment, a fault of the

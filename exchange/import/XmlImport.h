@@ -173,6 +173,10 @@ public:
     // Why the last file ImportujTekst read is no order file (empty when it
     // was one): for the log line of the file set aside.
     AnsiString PrzyczynaBleduPliku;
+    // Whether that file's first element is well-formed and closed: such a
+    // file is complete however wrong it is, and is set aside at once rather
+    // than waited for as one still in the writing.
+    bool PlikDomkniety = false;
     // The reject file; false, writing nothing, without a refused order. A
     // write that fails raises, with the system's error in
     // BladZapisuOdrzuconych.

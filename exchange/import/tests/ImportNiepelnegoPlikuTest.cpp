@@ -122,6 +122,39 @@ TEST_P(NiepelnyPlik, OnlyAnOldEmptyOrCutFileIsSetAsideWithItsReason) {
     EXPECT_EQ(IleZamowien(), 0);
 }
 
+// A file whose first element is well-formed and closed is complete, however
+// wrong it is inside: it is set aside with its reason at its first settled
+// look, never waited for as one the uploader is still writing.
+TEST_P(NiepelnyPlik, ACompleteFileWithNoOrdersInTheirPlaceIsSetAsideAtItsFirstSettledLook) {
+    // The tester's file: the shop's list inside an element of its own.
+    std::string wUwagach = Plik({Zamowienie(3501), Zamowienie(3502)});
+    wUwagach.replace(wUwagach.find("<dokumenty_zamowien>"), 0, "<uwagi>");
+    wUwagach.replace(wUwagach.find("</dane>"), 0, "</uwagi>");
+    std::string wPaczce = Plik({Zamowienie(3503), "<paczka>" + Zamowienie(3504) + "</paczka>"});
+    const struct {
+        const char* Przypadek;
+        std::string Bajty;
+        const char* Przyczyna;
+    } przypadki[] = {
+        {"the list in an element the format does not know", wUwagach,
+         "brak elementu dokumenty_zamowien w elemencie dane"},
+        {"an order in an element the format does not know", wPaczce,
+         "element dokument_zamowienia w elemencie paczka stoi poza miejscem"},
+    };
+    for (const auto& p : przypadki) {
+        Polozt("u", p.Bajty);
+        UruchomPo(1);
+        EXPECT_TRUE(Jest(NazwaPliku)) << p.Przypadek << ": taken before it settled";
+        UruchomPo(Ustalenie + 1);
+        EXPECT_FALSE(Jest(NazwaPliku)) << p.Przypadek << CalyLog();
+        EXPECT_EQ(Czytaj("err_" + NazwaPliku), p.Bajty) << p.Przypadek;
+        EXPECT_TRUE(Zalogowano(std::string("bez zmian od 6 s): ") + p.Przyczyna, 0)) << p.Przypadek << CalyLog();
+        EXPECT_FALSE(Zalogowano("pusty albo niepełny")) << p.Przypadek << CalyLog();
+        unlink(FFolder.Plik("err_" + NazwaPliku).c_str());
+    }
+    EXPECT_EQ(IleZamowien(), 0);
+}
+
 // The file server's clock an hour behind or ahead of the service's, or a
 // copy that kept an old time: a file is taken at the second look the settle
 // time after the first, never at the first, whatever its times say.
