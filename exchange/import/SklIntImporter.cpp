@@ -255,8 +255,10 @@ bool SklIntImporter::ZapiszPlikOdrzuconych(XmlImport& Import, const AnsiString& 
 void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka, const TStanPliku& AStan) {
     // Grown or rewritten since it was read: the uploader came back, and its
     // further bytes must land in the order file, not in a reject file.
+    // And never while anyone holds it open for writing: what it wrote next
+    // would land in the reject file.
     TStanPliku teraz;
-    if (StanPliku(Sciezka, teraz) && !(teraz == AStan)) {
+    if ((StanPliku(Sciezka, teraz) && !(teraz == AStan)) || PisarzPliku(Sciezka) == TPisarzPliku::Jest) {
         FObserwacje->Zapomnij(SystemPath(Sciezka));
         Loguj(Ansi("Plik ") + NazwaDoLogu(Sciezka) +
                   Ansi(" jest jeszcze zapisywany, zostanie zaimportowany w następnym przebiegu"),

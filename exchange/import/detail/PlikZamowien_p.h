@@ -87,6 +87,24 @@ TStanPlikuZamowien CzytajPlikZamowien(const AnsiString& Sciezka, double CzasUsta
 // looked at.
 bool StanPliku(const AnsiString& Sciezka, TStanPliku& Stan);
 
+// Whether some process holds a file open for writing. An uploader that
+// pauses (a slow line, a stalled FTP client) leaves the file unchanged for
+// as long as it likes while it still means to write; the settle time
+// cannot tell that from a file that is done, the kernel can: it refuses a
+// read lease while anyone holds the file open for writing. The lease needs
+// the service to own the file (or CAP_LEASE) and a file system that keeps
+// leases; where it cannot be asked (EACCES, EINVAL, ENOSYS) the answer is
+// NieWiadomo and the settle time alone decides.
+enum class TPisarzPliku {
+    Brak,       // nobody holds it open for writing
+    Jest,       // someone does: the file is not settled
+    NieWiadomo  // the lease cannot be asked for here
+};
+// Of a file opened read-only by the caller.
+TPisarzPliku PisarzPliku(int Uchwyt);
+// Of the file under a name, opened without following a link.
+TPisarzPliku PisarzPliku(const AnsiString& Sciezka);
+
 // SHA-256 of the bytes in lower-case hex.
 AnsiString SkrotSha256(std::string_view Bajty);
 
