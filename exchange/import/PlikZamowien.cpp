@@ -183,12 +183,12 @@ TStanPlikuZamowien CzytajPlikZamowien(const AnsiString& Sciezka, double CzasUsta
     const std::string nazwa = ukosnik == std::string::npos ? sciezka : sciezka.substr(ukosnik + 1);
     const std::string folder = FolderPliku(sciezka);
     const std::string tresc = std::string(1, '\0') + nazwa + '\0' + SkrotSha256(Plik.Bajty);
+    Plik.SkrotTresci = SkrotSha256(tresc);
     // The folder by its inode number, which stays when the folder is
-    // reached through another path, and still tells one service's folder
-    // from another's.
+    // reached through another path, and still tells one folder from another.
     struct stat katalog {};
     const std::string wezel = ::stat(folder.c_str(), &katalog) == 0 ? std::to_string(katalog.st_ino) : folder;
-    Plik.Skrot = SkrotSha256(wezel + tresc);
+    Plik.SkrotFolderu = SkrotSha256(wezel + tresc);
     Plik.SkrotDawny = SkrotSha256(folder + tresc);
     return TStanPlikuZamowien::Gotowy;
 }

@@ -149,7 +149,7 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
     if (!WezPlik(Sciezka, plik)) return;
     try {
         Loguj(Ansi("Rozpoczynam import pliku: ") + NazwaDoLogu(Sciezka), plInfo);
-        Import.UstalPochodzenie(NazwaPliku(Sciezka), plik.Skrot, plik.SkrotDawny);
+        Import.UstalPochodzenie(NazwaPliku(Sciezka), plik.SkrotTresci, plik.SkrotFolderu, plik.SkrotDawny);
         bool odrzucone = false;
         const bool poprawny = Import.ImportujBajty(std::move(plik.Bajty), odrzucone);
         if (!poprawny) Import.ZapomnijPochodzenie();

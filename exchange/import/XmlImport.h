@@ -282,22 +282,28 @@ public:
     // The orders this import object wrote (created or cancelled).
     int Zapisane = 0;
     // The order file being read, as the orders written from it record it
-    // (an empty digest records nothing). The run sets it before each file
-    // from the file's digest (UstalPochodzenie), records the delivery as
+    // (an empty key records nothing). The run sets it before each file
+    // from the file's digests (UstalPochodzenie), records the delivery as
     // finished once the file has left the folder (ZakonczPochodzenie) and
-    // forgets it (ZapomnijPochodzenie).
+    // forgets it (ZapomnijPochodzenie). XmlImportPochodzenie.cpp says how a
+    // delivery is known.
     struct TPochodzeniePliku {
         AnsiString NazwaPliku;
+        // What the orders written from it record: the exchange's half and
+        // the folder's half, or the key of the delivery's stored orders when
+        // another reader began it.
         AnsiString Skrot;
-        // The same file's digest in the form of earlier versions (with the
-        // folder's path in it): only looked for, never written.
-        AnsiString SkrotDawny;
+        // The halves a stored key is recognised by as this delivery's.
+        AnsiString PolowaWymiany;
+        AnsiString PolowaFolderu;
     };
     TPochodzeniePliku PlikZrodlowy;
-    void UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString& SkrotPliku,
+    void UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString& SkrotTresci, const AnsiString& SkrotFolderu,
                           const AnsiString& SkrotDawny = AnsiString());
     void ZakonczPochodzenie();
     void ZapomnijPochodzenie();
+    // The retail database's serial number and the connection's name.
+    AnsiString TozsamoscWymiany() const;
     // Inside the order's transaction: the order came from PlikZrodlowy.
     void ZapiszPochodzenie(int DokId);
     // Whether the stored order DokId came from PlikZrodlowy.
@@ -404,6 +410,10 @@ private:
     bool FZnaczoneBajty = false;
     // Names PrzemianujNaZapisywalna could not rename, reported once a run.
     std::set<std::string> FNieprzemianowane;
-    // The digest of the file being read, as its deliveries are counted.
+    // The key of the file being read, as its deliveries are counted.
     AnsiString FSkrotPliku;
+    // The keys of earlier versions for the delivery being read, moved to
+    // its key of this version.
+    void PrzeniesDawneKlucze(const AnsiString& DawnyFolderu, const AnsiString& DawnyPlikuWSciezce,
+                             const std::set<AnsiString>& DawneZakonczone);
 };

@@ -64,15 +64,18 @@ private:
 
 struct TPlikZamowien {
     std::string Bajty;
-    // SHA-256 in hex of the file's folder by its inode number, its name and
-    // its bytes: the same file read again gives the same digest, also when
-    // its folder is reached by another path (a link re-pointed, another
-    // mount point of the same file system); a copy in another service's
-    // folder or another file of the same name does not.
-    AnsiString Skrot;
-    // The digest that the service's earlier versions gave the same file,
-    // which took the folder's resolved path in as well: the orders stored
-    // with it are still found while the folder stays where it was.
+    // SHA-256 in hex of the file's name and bytes: what the exchange that
+    // reads it keys its delivery by (XmlImportPochodzenie.cpp), wherever
+    // its folder is.
+    AnsiString SkrotTresci;
+    // SHA-256 of the file's folder by its inode number, its name and its
+    // bytes: the same file in the same folder, also when the folder is
+    // reached by another path (a link re-pointed, another mount point); a
+    // copy in another folder or another file of the same name does not give
+    // it. Earlier versions keyed the delivery by it alone.
+    AnsiString SkrotFolderu;
+    // The digest that versions before that gave the same file, which took
+    // the folder's resolved path in.
     AnsiString SkrotDawny;
     long long Rozmiar = 0;
     // Seconds the service has seen the file unchanged (TObserwacjePlikow).
