@@ -32,7 +32,8 @@
 // Every order is stored with the file that wrote it (XmlImport.h), so a
 // file left in the folder by anything (a kill at any moment, a fault of the
 // database, a reject file that a full disk refused, a takeover by another
-// service) is finished by whoever reads it next: its own orders count as
+// service, the folder copied elsewhere and the setting pointed at it) is
+// finished by whoever reads it next: its own orders count as
 // done and are not refused, and each order is wholly written or not at all.
 #include <functional>
 #include <memory>

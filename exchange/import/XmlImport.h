@@ -21,10 +21,11 @@
 //   back and the exception goes on, so the file stays in the import folder
 //   as it was and the next run reads it again.
 // - Every order is stored with the file that wrote it (PlikZrodlowy: its
-//   name and the digest of its folder, name and bytes), in the order's own
-//   transaction. A file read again, by this process or any other after a
-//   fault, a kill or a full disk, finds the orders it wrote itself present
-//   and takes them as done; an order present from another file (the shop
+//   name and a key of the exchange, the folder, the name and the bytes),
+//   in the order's own transaction. A file read again, by this exchange
+//   wherever its folder now is or by another service from the same folder,
+//   after a fault, a kill or a full disk, finds the orders it wrote itself
+//   present and takes them as done; an order present from another file (the shop
 //   sent it twice) is refused as present. A second writer that stored the
 //   same shop order first, found by the unique key of the shop's order id,
 //   is told apart the same way.

@@ -52,12 +52,11 @@ bool NalezyDoDostawy(const AnsiString& Zapisany, const AnsiString& PolowaWymiany
                                                     Zapisany.compare(DlugoscPolowy, DlugoscPolowy, PolowaFolderu) == 0);
 }
 
-TKMQuery& Otworz(TKMQuery& Q, TKLVBazaDanych* Baza, const AnsiString& Sql) {
+void Otworz(TKMQuery& Q, TKLVBazaDanych* Baza, const AnsiString& Sql) {
     Baza->PowiazQuery(&Q);
     Q.SetForwardOnly(true);
     Q.GetSQL()->SetText(Sql);
     Q.Open();
-    return Q;
 }
 
 }  // namespace
@@ -114,6 +113,8 @@ void XmlImport::UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString&
     // A delivery of the same bytes under the same name after an earlier one
     // was finished is the shop sending it again: its orders get a key of
     // their own, so the earlier delivery's orders are refused as present.
+    // They are found by the file's name (the name alone is no index, but
+    // a folder holds few deliveries of one name), and counted by the halves.
     int wczesniejsze = 0;
     bool dawneZakonczone = false;
     {
