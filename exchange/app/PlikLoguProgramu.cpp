@@ -39,19 +39,33 @@ bool PoczatekSciezki(const AnsiString& Tekst, size_t i) {
 
 bool KoniecSciezki(char c) { return c == ' ' || c == '\t' || c == '"' || c == '\'' || c == ')' || c == ']'; }
 
+bool CyfraSzesnastkowa(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// "\xHH" with two upper-case hex digits is how a name's byte reaches the log
+// (NazwaDoLogu.h): it is the name's, not a separator between a folder and a
+// name.
+bool BajtNazwy(const AnsiString& Tekst, size_t i) {
+    return Tekst[i] == '\\' && i + 3 < Tekst.size() && Tekst[i + 1] == 'x' && CyfraSzesnastkowa(Tekst[i + 2]) &&
+           CyfraSzesnastkowa(Tekst[i + 3]);
+}
+
 }  // namespace
 
 // The system joins its folders and file names with "\" (and the platform
 // layer turns them into "/" where they meet the file system): a path shown
 // to people is written the way of this platform, "/" throughout. A path is
 // what starts with "/" (every folder here is absolute) up to the next blank,
-// quote or closing bracket; a "\" anywhere else in a message stays.
+// quote or closing bracket; a "\" anywhere else in a message stays, and so
+// does one that writes a byte of a name ("\x0A"), or the name shown would
+// no longer tell its bytes.
 AnsiString TPlikLoguProgramu::SciezkiZUkosnikami(const AnsiString& Tekst) {
     AnsiString tekst = Tekst;
     for (size_t i = 0; i < tekst.size(); ++i) {
         if (!PoczatekSciezki(tekst, i)) continue;
-        for (; i < tekst.size() && !KoniecSciezki(tekst[i]); ++i)
-            if (tekst[i] == '\\') tekst[i] = '/';
+        for (; i < tekst.size() && !KoniecSciezki(tekst[i]); ++i) {
+            if (BajtNazwy(tekst, i)) i += 3;
+            else if (tekst[i] == '\\') tekst[i] = '/';
+        }
     }
     return tekst;
 }

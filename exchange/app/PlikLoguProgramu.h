@@ -42,7 +42,8 @@ public:
     // empty text.
     static std::vector<AnsiString> LinieTekstu(const AnsiString& Tekst);
     // The text with every "\" of the paths it shows (each from a "/" to the
-    // next blank, quote or closing bracket) turned into "/".
+    // next blank, quote or closing bracket) turned into "/", but for the
+    // "\xHH" that writes a byte of a name there.
     static AnsiString SciezkiZUkosnikami(const AnsiString& Tekst);
     // The message's lines as the file holds them, joined by LF, without the
     // last line end.

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +91,33 @@ void TObserwacjePlikow::Zostaw(const std::set<std::string>& Sciezki) {
         it = Sciezki.count(it->first) ? std::next(it) : FPliki.erase(it);
 }
 
+// The lease is let go as soon as it is granted, never held over the read:
+// while it is held, a writer's open for writing waits until the holder lets
+// go (or the kernel's lease-break time, 45 s by default, runs out), and the
+// shop's uploader must never be held up by the service looking at its
+// file. A writer that opens the file in that moment breaks the lease, and
+// the kernel signals the break to the holder: SIGIO unless told otherwise,
+// whose default ends the process. The break is therefore signalled with
+// SIGURG, which is ignored unless a handler is set; where the program has
+// one of its own, no lease is taken at all.
+TPisarzPliku PisarzPliku(int Uchwyt) {
+    struct sigaction obsluga {};
+    if (::sigaction(SIGURG, nullptr, &obsluga) != 0 || (obsluga.sa_flags & SA_SIGINFO) != 0 ||
+        (obsluga.sa_handler != SIG_DFL && obsluga.sa_handler != SIG_IGN))
+        return TPisarzPliku::NieWiadomo;
+    if (::fcntl(Uchwyt, F_SETSIG, SIGURG) != 0) return TPisarzPliku::NieWiadomo;
+    if (::fcntl(Uchwyt, F_SETLEASE, F_RDLCK) != 0)
+        return errno == EAGAIN ? TPisarzPliku::Jest : TPisarzPliku::NieWiadomo;
+    ::fcntl(Uchwyt, F_SETLEASE, F_UNLCK);
+    return TPisarzPliku::Brak;
+}
+
+TPisarzPliku PisarzPliku(const AnsiString& Sciezka) {
+    TZamykanie plik{::open(SystemPath(Sciezka).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    if (plik.Uchwyt < 0) return TPisarzPliku::NieWiadomo;
+    return PisarzPliku(plik.Uchwyt);
+}
+
 bool StanPliku(const AnsiString& Sciezka, TStanPliku& AStan) {
     struct stat s {};
     if (::lstat(SystemPath(Sciezka).c_str(), &s) != 0) return false;
@@ -137,6 +165,8 @@ TStanPlikuZamowien CzytajPlikZamowien(const AnsiString& Sciezka, double CzasUsta
     Plik.Wiek = Obserwacje.Niezmieniony(sciezka, Plik.Stan);
     // No settle time takes the file at once.
     if (CzasUstalenia > 0 && Plik.Wiek < CzasUstalenia) return TStanPlikuZamowien::Zapisywany;
+    // Unchanged, but its writer still holds it open: a pause, not the end.
+    if (PisarzPliku(plik.Uchwyt) == TPisarzPliku::Jest) return TStanPlikuZamowien::Zapisywany;
     if (Plik.Rozmiar > MaksRozmiar) return TStanPlikuZamowien::ZaDuzy;
     if (!CzytajCaly(plik.Uchwyt, Plik.Rozmiar, Plik.Bajty)) {
         Plik.Blad = errno;
@@ -153,12 +183,12 @@ TStanPlikuZamowien CzytajPlikZamowien(const AnsiString& Sciezka, double CzasUsta
     const std::string nazwa = ukosnik == std::string::npos ? sciezka : sciezka.substr(ukosnik + 1);
     const std::string folder = FolderPliku(sciezka);
     const std::string tresc = std::string(1, '\0') + nazwa + '\0' + SkrotSha256(Plik.Bajty);
+    Plik.SkrotTresci = SkrotSha256(tresc);
     // The folder by its inode number, which stays when the folder is
-    // reached through another path, and still tells one service's folder
-    // from another's.
+    // reached through another path, and still tells one folder from another.
     struct stat katalog {};
     const std::string wezel = ::stat(folder.c_str(), &katalog) == 0 ? std::to_string(katalog.st_ino) : folder;
-    Plik.Skrot = SkrotSha256(wezel + tresc);
+    Plik.SkrotFolderu = SkrotSha256(wezel + tresc);
     Plik.SkrotDawny = SkrotSha256(folder + tresc);
     return TStanPlikuZamowien::Gotowy;
 }

@@ -34,6 +34,16 @@ AnsiString WKatalogu(const AnsiString& Katalog, const AnsiString& Nazwa) {
     return sciezka;
 }
 
+// The lead of a file's failure: which file, and that it stays where it is
+// for the next run, so whoever reads the log knows nothing of it was lost.
+// (A failure of the record that the file was finished comes after the file
+// was deleted: then it is not said to stay.)
+AnsiString ProblemZPlikiem(const AnsiString& Sciezka) {
+    const AnsiString problem = Ansi("Problem z importem dokumentu z pliku ") + NazwaDoLogu(Sciezka);
+    if (!FileExists(Sciezka)) return problem;
+    return problem + Ansi(" (plik pozostaje w katalogu importu i zostanie odczytany ponownie w następnym przebiegu)");
+}
+
 }  // namespace
 
 SklIntImporter::SklIntImporter(TDmKLVWDWykazy* AWykazy, SkIntKLVKonfig* AKonfig, TOnKomunikat AOnKomunikat)
@@ -139,11 +149,12 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
     if (!WezPlik(Sciezka, plik)) return;
     try {
         Loguj(Ansi("Rozpoczynam import pliku: ") + NazwaDoLogu(Sciezka), plInfo);
-        Import.UstalPochodzenie(NazwaPliku(Sciezka), plik.Skrot, plik.SkrotDawny);
+        Import.UstalPochodzenie(NazwaPliku(Sciezka), plik.SkrotTresci, plik.SkrotFolderu, plik.SkrotDawny);
         bool odrzucone = false;
         const bool poprawny = Import.ImportujBajty(std::move(plik.Bajty), odrzucone);
         if (!poprawny) Import.ZapomnijPochodzenie();
-        if (!poprawny && WiekNiekompletnegoPliku() > 0 && plik.Wiek < WiekNiekompletnegoPliku()) {
+        if (!poprawny && !Import.PlikDomkniety && WiekNiekompletnegoPliku() > 0 &&
+            plik.Wiek < WiekNiekompletnegoPliku()) {
             // Empty or cut short, and not yet unchanged for long: the
             // uploader may not be done.
             Loguj(Ansi("Plik ") + NazwaDoLogu(Sciezka) +
@@ -176,7 +187,7 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         Loguj(Ansi("Zakończono import pliku: ") + NazwaDoLogu(Sciezka), plInfo);
     } catch (const Exception& e) {
         Import.ZapomnijPochodzenie();
-        LogujWyjatek(&e, Ansi("Problem z importem dokumentu z pliku "));
+        LogujWyjatek(&e, ProblemZPlikiem(Sciezka));
         // The database went away: every later file would fail the same way.
         // The run ends; the file stays for the next one, which finds the
         // orders written so far as this file's own.
@@ -185,7 +196,7 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
         // run; this run goes on with the next file.
     } catch (...) {
         Import.ZapomnijPochodzenie();
-        LogujWyjatek(nullptr, Ansi("Problem z importem dokumentu z pliku "));
+        LogujWyjatek(nullptr, ProblemZPlikiem(Sciezka));
     }
 }
 
@@ -244,8 +255,10 @@ bool SklIntImporter::ZapiszPlikOdrzuconych(XmlImport& Import, const AnsiString& 
 void SklIntImporter::OdlozBlednyPlik(const AnsiString& Sciezka, const TStanPliku& AStan) {
     // Grown or rewritten since it was read: the uploader came back, and its
     // further bytes must land in the order file, not in a reject file.
+    // And never while anyone holds it open for writing: what it wrote next
+    // would land in the reject file.
     TStanPliku teraz;
-    if (StanPliku(Sciezka, teraz) && !(teraz == AStan)) {
+    if ((StanPliku(Sciezka, teraz) && !(teraz == AStan)) || PisarzPliku(Sciezka) == TPisarzPliku::Jest) {
         FObserwacje->Zapomnij(SystemPath(Sciezka));
         Loguj(Ansi("Plik ") + NazwaDoLogu(Sciezka) +
                   Ansi(" jest jeszcze zapisywany, zostanie zaimportowany w następnym przebiegu"),

@@ -19,16 +19,21 @@
 // A file is taken only when it is complete: a symbolic link under an order
 // file's name is never read; a file that the runs have not seen unchanged
 // for the settle time (SkIntKLVKonfig::CzasUstaleniaPlikuZamowien, measured
-// on the service's own tick, never against the file's times) or that
+// on the service's own tick, never against the file's times), that some
+// process still holds open for writing (asked of the kernel by a read lease
+// where the service may take one: detail/PlikZamowien_p.h) or that
 // changed while it was read waits for the next run, and so does one that is
-// empty or does not parse until it has stood unchanged for twelve settle
+// empty or cut short until it has stood unchanged for twelve settle
 // times; only then is it set aside with its reason, and never while it is
-// still growing.
+// still growing. A file whose first element is well-formed and closed is
+// complete: when it is no order file it is set aside at once. No file is
+// set aside while it is open for writing.
 //
 // Every order is stored with the file that wrote it (XmlImport.h), so a
 // file left in the folder by anything (a kill at any moment, a fault of the
 // database, a reject file that a full disk refused, a takeover by another
-// service) is finished by whoever reads it next: its own orders count as
+// service, the folder copied elsewhere and the setting pointed at it) is
+// finished by whoever reads it next: its own orders count as
 // done and are not refused, and each order is wholly written or not at all.
 #include <functional>
 #include <memory>

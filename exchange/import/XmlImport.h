@@ -21,10 +21,11 @@
 //   back and the exception goes on, so the file stays in the import folder
 //   as it was and the next run reads it again.
 // - Every order is stored with the file that wrote it (PlikZrodlowy: its
-//   name and the digest of its folder, name and bytes), in the order's own
-//   transaction. A file read again, by this process or any other after a
-//   fault, a kill or a full disk, finds the orders it wrote itself present
-//   and takes them as done; an order present from another file (the shop
+//   name and a key of the exchange, the folder, the name and the bytes),
+//   in the order's own transaction. A file read again, by this exchange
+//   wherever its folder now is or by another service from the same folder,
+//   after a fault, a kill or a full disk, finds the orders it wrote itself
+//   present and takes them as done; an order present from another file (the shop
 //   sent it twice) is refused as present. A second writer that stored the
 //   same shop order first, found by the unique key of the shop's order id,
 //   is told apart the same way.
@@ -173,6 +174,10 @@ public:
     // Why the last file ImportujTekst read is no order file (empty when it
     // was one): for the log line of the file set aside.
     AnsiString PrzyczynaBleduPliku;
+    // Whether that file's first element is well-formed and closed: such a
+    // file is complete however wrong it is, and is set aside at once rather
+    // than waited for as one still in the writing.
+    bool PlikDomkniety = false;
     // The reject file; false, writing nothing, without a refused order. A
     // write that fails raises, with the system's error in
     // BladZapisuOdrzuconych.
@@ -278,22 +283,28 @@ public:
     // The orders this import object wrote (created or cancelled).
     int Zapisane = 0;
     // The order file being read, as the orders written from it record it
-    // (an empty digest records nothing). The run sets it before each file
-    // from the file's digest (UstalPochodzenie), records the delivery as
+    // (an empty key records nothing). The run sets it before each file
+    // from the file's digests (UstalPochodzenie), records the delivery as
     // finished once the file has left the folder (ZakonczPochodzenie) and
-    // forgets it (ZapomnijPochodzenie).
+    // forgets it (ZapomnijPochodzenie). XmlImportPochodzenie.cpp says how a
+    // delivery is known.
     struct TPochodzeniePliku {
         AnsiString NazwaPliku;
+        // What the orders written from it record: the exchange's half and
+        // the folder's half, or the key of the delivery's stored orders when
+        // another reader began it.
         AnsiString Skrot;
-        // The same file's digest in the form of earlier versions (with the
-        // folder's path in it): only looked for, never written.
-        AnsiString SkrotDawny;
+        // The halves a stored key is recognised by as this delivery's.
+        AnsiString PolowaWymiany;
+        AnsiString PolowaFolderu;
     };
     TPochodzeniePliku PlikZrodlowy;
-    void UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString& SkrotPliku,
+    void UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString& SkrotTresci, const AnsiString& SkrotFolderu,
                           const AnsiString& SkrotDawny = AnsiString());
     void ZakonczPochodzenie();
     void ZapomnijPochodzenie();
+    // The retail database's serial number and the connection's name.
+    AnsiString TozsamoscWymiany() const;
     // Inside the order's transaction: the order came from PlikZrodlowy.
     void ZapiszPochodzenie(int DokId);
     // Whether the stored order DokId came from PlikZrodlowy.
@@ -400,6 +411,10 @@ private:
     bool FZnaczoneBajty = false;
     // Names PrzemianujNaZapisywalna could not rename, reported once a run.
     std::set<std::string> FNieprzemianowane;
-    // The digest of the file being read, as its deliveries are counted.
+    // The key of the file being read, as its deliveries are counted.
     AnsiString FSkrotPliku;
+    // The keys of earlier versions for the delivery being read, moved to
+    // its key of this version.
+    void PrzeniesDawneKlucze(const AnsiString& DawnyFolderu, const AnsiString& DawnyPlikuWSciezce,
+                             const std::set<AnsiString>& DawneZakonczone);
 };

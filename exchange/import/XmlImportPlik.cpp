@@ -354,6 +354,7 @@ bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
     Odrzucone.Clear();
     AOdrzucone = false;
     PrzyczynaBleduPliku.clear();
+    PlikDomkniety = false;
     // A UTF-16 file is in none of the exchange files' code sets; read byte
     // by byte (its zero bytes end lines) it would look like an order file
     // and store its letters as control characters.
@@ -385,6 +386,9 @@ bool XmlImport::ImportujTekst(AnsiString Tekst, bool& AOdrzucone) {
     TQXmlNode dane;
     try {
         dane.QXmlParseOddajac(tekst);
+        // Its first element parsed whole: what the uploader writes later
+        // cannot mend what is wrong inside it.
+        PlikDomkniety = true;
         SprawdzBudowePliku(dane, tekst);
     } catch (const Exception& e) {
         LogujWyjatek(&e, Ansi("Nie udało się parsowanie pliku xml "));

@@ -40,6 +40,11 @@ TEST(PlikLoguProgramu, TheLineHasItsFourColumnsWithTheYearModuloAThousand) {
          "07-03-26|09:05:01|INFO   |Wczytano plik /srv/wymiana/zamowienia/imp_dok_0001_7.xml (3 zam.)"},
         {Chwila(2026, 3, 7, 9, 5, 1), 1, "\"/a\\b\" i [/c\\d] plik=/e\\f",
          "07-03-26|09:05:01|WARNING|\"/a/b\" i [/c/d] plik=/e/f"},
+        // A name's byte written out stays as the name shows it; the folder's
+        // "\" before it still turns.
+        {Chwila(2026, 3, 7, 9, 5, 1), 2, "Plik /srv/zam\\imp_dok_0001_nl\\x0Aname.xml jest",
+         "07-03-26|09:05:01|INFO   |Plik /srv/zam/imp_dok_0001_nl\\x0Aname.xml jest"},
+        {Chwila(2026, 3, 7, 9, 5, 1), 2, "/a\\xC5\\x1B[2J\\x0", "07-03-26|09:05:01|INFO   |/a\\xC5\\x1B[2J/x0"},
         // A "\" outside a path stays.
         {Chwila(2026, 3, 7, 9, 5, 1), 2, "C:\\x a\\b 1/2\\3", "07-03-26|09:05:01|INFO   |C:\\x a\\b 1/2\\3"},
     };

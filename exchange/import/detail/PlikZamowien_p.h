@@ -64,15 +64,18 @@ private:
 
 struct TPlikZamowien {
     std::string Bajty;
-    // SHA-256 in hex of the file's folder by its inode number, its name and
-    // its bytes: the same file read again gives the same digest, also when
-    // its folder is reached by another path (a link re-pointed, another
-    // mount point of the same file system); a copy in another service's
-    // folder or another file of the same name does not.
-    AnsiString Skrot;
-    // The digest that the service's earlier versions gave the same file,
-    // which took the folder's resolved path in as well: the orders stored
-    // with it are still found while the folder stays where it was.
+    // SHA-256 in hex of the file's name and bytes: what the exchange that
+    // reads it keys its delivery by (XmlImportPochodzenie.cpp), wherever
+    // its folder is.
+    AnsiString SkrotTresci;
+    // SHA-256 of the file's folder by its inode number, its name and its
+    // bytes: the same file in the same folder, also when the folder is
+    // reached by another path (a link re-pointed, another mount point); a
+    // copy in another folder or another file of the same name does not give
+    // it. Earlier versions keyed the delivery by it alone.
+    AnsiString SkrotFolderu;
+    // The digest that versions before that gave the same file, which took
+    // the folder's resolved path in.
     AnsiString SkrotDawny;
     long long Rozmiar = 0;
     // Seconds the service has seen the file unchanged (TObserwacjePlikow).
@@ -86,6 +89,24 @@ TStanPlikuZamowien CzytajPlikZamowien(const AnsiString& Sciezka, double CzasUsta
 // The file's state now, without following a link; false when it cannot be
 // looked at.
 bool StanPliku(const AnsiString& Sciezka, TStanPliku& Stan);
+
+// Whether some process holds a file open for writing. An uploader that
+// pauses (a slow line, a stalled FTP client) leaves the file unchanged for
+// as long as it likes while it still means to write; the settle time
+// cannot tell that from a file that is done, the kernel can: it refuses a
+// read lease while anyone holds the file open for writing. The lease needs
+// the service to own the file (or CAP_LEASE) and a file system that keeps
+// leases; where it cannot be asked (EACCES, EINVAL, ENOSYS) the answer is
+// NieWiadomo and the settle time alone decides.
+enum class TPisarzPliku {
+    Brak,       // nobody holds it open for writing
+    Jest,       // someone does: the file is not settled
+    NieWiadomo  // the lease cannot be asked for here
+};
+// Of a file opened read-only by the caller.
+TPisarzPliku PisarzPliku(int Uchwyt);
+// Of the file under a name, opened without following a link.
+TPisarzPliku PisarzPliku(const AnsiString& Sciezka);
 
 // SHA-256 of the bytes in lower-case hex.
 AnsiString SkrotSha256(std::string_view Bajty);

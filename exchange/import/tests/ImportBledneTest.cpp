@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "exchange/app/PlikLoguProgramu.h"
 #include "exchange/import/tests/ImportTestSupport.h"
 
 using namespace import_test;
@@ -410,7 +411,24 @@ TEST_P(ImportBlednychPlikow, NamesWithControlCharactersOrNearTheLimitAreLoggedOn
     ASSERT_EQ(("imp_dok_0001_" + dluga + ".xml").size(), 253u);
     Polozt(sterujace, Plik({Zamowienie(801)}));
     Polozt(dluga, Plik({Zamowienie(802)}));
+    // The run's lines also go into a log file, as the service writes them.
+    TFolderTestu logi;
+    TPlikLoguProgramu plikLogu(logi.Plik("Feldgate_Test.log"));
+    Importer = std::make_unique<SklIntImporter>(Baza->Wykazy.get(), &Konfig, [&](const AnsiString& t, int p, bool) {
+        Log.push_back({AnsiToUtf8(t), p});
+        plikLogu.Zapisz(t, p);
+    });
+    Importer->NazwaDanychDostawy = "dane_dostawy";
+    Importer->NazwaDanychFaktury = "dane_faktury_vat";
     Uruchom();
+    // The folder's separator turned, the name's bytes as the name writes
+    // them.
+    const std::string wLogu = CzytajBajty(plikLogu.Sciezka());
+    EXPECT_NE(wLogu.find("Rozpoczynam import pliku: " + FFolder.Sciezka() +
+                         "/imp_dok_0001_a\\x0A2026-12-24 23:00:00|SEVERE |podrobiona linia\\x1B[2J.xml"),
+              std::string::npos)
+        << wLogu;
+    EXPECT_EQ(wLogu.find("/x0A"), std::string::npos) << wLogu;
     EXPECT_GT(DokId(801), 0) << CalyLog();
     EXPECT_GT(DokId(802), 0) << CalyLog();
     for (const auto& l : Log) {

@@ -79,6 +79,13 @@ TEST_P(ImportBledowBazy, AFaultOfTheLinkStopsTheFileAndAFaultOfTheDataRefusesThe
         const std::string plik = "imp_dok_0001_" + nazwa + ".xml";
         if (p.Skutek == PlikZostaje) {
             EXPECT_TRUE(przerwany) << opis;
+            // Which file, and that it is kept for the next run.
+            EXPECT_TRUE(Zalogowano("Problem z importem dokumentu z pliku " + FFolder.Sciezka() + "\\" + plik +
+                                       " (plik pozostaje w katalogu importu i zostanie odczytany ponownie w "
+                                       "następnym przebiegu): ",
+                                   0))
+                << opis << "\n"
+                << CalyLog();
             EXPECT_EQ(Czytaj(plik), tresc) << opis;
             EXPECT_FALSE(Jest("err_" + plik)) << opis;
             EXPECT_EQ(DokId(dobry), -1) << opis << ": the file stopped at the fault";

@@ -1,6 +1,6 @@
 // Two processes import the same order files into one database at the same
-// time, each from a folder of its own, as two services under two connection
-// names would. Each order is stored once, under an id no other row has; the
+// time, each from a folder of its own and under a connection name of its
+// own, as two services would. Each order is stored once, under an id no other row has; the
 // process that comes second refuses it as present, whether the earlier-order
 // lookup or the unique key of the shop's order id tells it; a process that
 // meets the other's lock leaves its file for its next run.
@@ -48,13 +48,13 @@ protected:
     // A writer in a child with a connection of its own: it waits for the
     // start signal, then runs the import until its folder holds no order
     // file. Exit 0 when it did.
-    pid_t Piszacy(const std::string& Folder, int Start) {
+    pid_t Piszacy(const std::string& Folder, const char* Polaczenie, int Start) {
         const pid_t pid = fork();
         if (pid != 0) return pid;
         Konfig.KatImportu = Folder;
         Konfig.KatArchiwum = Folder + "/arch";
         TKLVBazaDanych baza(21, "test", 0);
-        baza.PolaczBezOkna("Test", "", true);
+        baza.PolaczBezOkna(Polaczenie, "", true);
         TKLVBiblioteki biblioteki(21);
         TDmKLVWDWykazy wykazy(nullptr, &biblioteki, &baza, nullptr);
         wykazy.WczytajKonfiguracje();
@@ -100,10 +100,11 @@ TEST_P(DwaImporty, EachOrderIsStoredOnceAndTheSecondWriterRefusesItAsPresent) {
     const std::string folder2 = drugi.Sciezka() + "/drugi";
     PolozWFolderze(folder1);
     PolozWFolderze(folder2);
+    DodajPolaczenie("Drugie");
     int start[2];
     ASSERT_EQ(pipe(start), 0);
-    const pid_t a = Piszacy(folder1, start[0]);
-    const pid_t b = Piszacy(folder2, start[0]);
+    const pid_t a = Piszacy(folder1, "Test", start[0]);
+    const pid_t b = Piszacy(folder2, "Drugie", start[0]);
     ASSERT_EQ(write(start[1], "ab", 2), 2);
     close(start[1]);
     close(start[0]);

@@ -8,6 +8,7 @@
 // clock, change none of that.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "exchange/import/tests/ImportTestSupport.h"
@@ -45,6 +46,21 @@ protected:
         return p;
     }
 
+    // Whether the folder's file system refuses a read lease on a file held
+    // open for writing, by which the import tells a writer that pauses
+    // (ext4 and tmpfs do; a file system without leases leaves the settle
+    // time alone to decide).
+    bool LeaseWidziPisarza() const {
+        const std::string sciezka = FFolder.Plik(".proba_dzierzawy");
+        const int pisarz = open(sciezka.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int czytelnik = open(sciezka.c_str(), O_RDONLY);
+        const bool widzi = fcntl(czytelnik, F_SETLEASE, F_RDLCK) != 0 && errno == EAGAIN;
+        close(czytelnik);
+        close(pisarz);
+        unlink(sciezka.c_str());
+        return widzi;
+    }
+
     TClockSource FZegar;
 };
 
@@ -57,9 +73,10 @@ TEST_P(NiepelnyPlik, AFileHeldOpenEmptyIsImportedWhenWrittenAfterTheSettleTime) 
     ASSERT_GE(uchwyt, 0);
     UruchomPo(1);
     EXPECT_TRUE(Zalogowano("jest jeszcze zapisywany")) << CalyLog();
-    // Settled, but empty and young: still the uploader's.
+    // Settled by the time, but empty and young, and held open: still the
+    // uploader's.
     UruchomPo(Ustalenie + 1);
-    EXPECT_TRUE(Zalogowano("jest pusty albo niepełny")) << CalyLog();
+    EXPECT_TRUE(Zalogowano(LeaseWidziPisarza() ? "jest jeszcze zapisywany" : "jest pusty albo niepełny")) << CalyLog();
     EXPECT_EQ(PlikiBezArchiwum(), std::vector<std::string>{NazwaPliku});
     EXPECT_EQ(IleZamowien(), 0);
     const std::string tresc = Plik({Zamowienie(3001), Zamowienie(3002), Zamowienie(3003)});
@@ -94,6 +111,69 @@ TEST_P(NiepelnyPlik, AFileWrittenInTwoHalvesWithAPauseLosesNoOrder) {
     EXPECT_EQ(PlikiBezArchiwum(), std::vector<std::string>{});
 }
 
+// The shop's uploader, a process of its own, writes part of the file and
+// pauses, holding it open, far past the settle time and past the time after
+// which a cut file is set aside; then it writes the rest and closes it.
+// Nothing is taken or set aside while it holds the file, and the whole file
+// is imported once: every order once, no reject file.
+TEST_P(NiepelnyPlik, AnUploadThatPausesWithTheFileOpenIsImportedWholeOnceItIsClosed) {
+    if (!LeaseWidziPisarza()) GTEST_SKIP() << "this file system keeps no leases: the settle time alone decides";
+    std::vector<std::string> zamowienia;
+    for (int nr = 3601; nr <= 3605; ++nr) zamowienia.push_back(Zamowienie(nr));
+    const std::string tresc = Plik(zamowienia);
+    const size_t przerwa = tresc.find("<pozycje_zamowienia>", tresc.find("WWW/3603"));
+    ASSERT_NE(przerwa, std::string::npos);
+    int doPisarza[2], odPisarza[2];
+    ASSERT_EQ(pipe(doPisarza), 0);
+    ASSERT_EQ(pipe(odPisarza), 0);
+    const pid_t pisarz = fork();
+    ASSERT_GE(pisarz, 0);
+    if (pisarz == 0) {
+        const int plik = open(FFolder.Plik(NazwaPliku).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char znak = 0;
+        const bool dobrze = plik >= 0 && write(plik, tresc.data(), przerwa) == static_cast<ssize_t>(przerwa) &&
+                            write(odPisarza[1], "1", 1) == 1 && read(doPisarza[0], &znak, 1) == 1 &&
+                            write(plik, tresc.data() + przerwa, tresc.size() - przerwa) ==
+                                static_cast<ssize_t>(tresc.size() - przerwa) &&
+                            close(plik) == 0;
+        _exit(dobrze ? 0 : 1);
+    }
+    close(doPisarza[0]);
+    close(odPisarza[1]);
+    // A check that fails midway still lets the writer go: its read ends.
+    struct TKoniecPisarza {
+        int Do, Od;
+        pid_t Pisarz;
+        ~TKoniecPisarza() {
+            close(Do);
+            close(Od);
+            if (Pisarz > 0) waitpid(Pisarz, nullptr, 0);
+        }
+    } koniec{doPisarza[1], odPisarza[0], pisarz};
+    char znak = 0;
+    ASSERT_EQ(read(odPisarza[0], &znak, 1), 1);
+    UruchomPo(1);
+    UruchomPo(Ustalenie + 1);
+    UruchomPo(Ustalenie * 12 + 1);
+    EXPECT_TRUE(Zalogowano("jest jeszcze zapisywany")) << CalyLog();
+    const std::vector<std::string> wTrakcie = PlikiBezArchiwum();
+    const int zamowieniaWTrakcie = IleZamowien();
+    ASSERT_EQ(write(doPisarza[1], "2", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(pisarz, &status, 0), pisarz);
+    koniec.Pisarz = 0;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(wTrakcie, std::vector<std::string>{NazwaPliku}) << "set aside while its writer held it";
+    EXPECT_EQ(zamowieniaWTrakcie, 0);
+    UruchomPo(1);
+    UruchomPo(Ustalenie + 1);
+    EXPECT_EQ(IleZamowien(), 5) << CalyLog();
+    for (int nr = 3601; nr <= 3605; ++nr)
+        EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49 and Param1 = " + std::to_string(nr)), 1) << nr;
+    EXPECT_EQ(PlikiBezArchiwum(), std::vector<std::string>{}) << "nothing in a reject file";
+    EXPECT_EQ(Czytaj("arch/" + NazwaPliku + "_arch"), tresc);
+}
+
 TEST_P(NiepelnyPlik, OnlyAnOldEmptyOrCutFileIsSetAsideWithItsReason) {
     const struct {
         const char* Przypadek;
@@ -117,6 +197,39 @@ TEST_P(NiepelnyPlik, OnlyAnOldEmptyOrCutFileIsSetAsideWithItsReason) {
         EXPECT_TRUE(Zalogowano(p.Przyczyna, 0)) << p.Przypadek << CalyLog();
         EXPECT_FALSE(Jest(NazwaPliku)) << p.Przypadek;
         EXPECT_EQ(Czytaj("err_" + NazwaPliku), p.Bajty) << p.Przypadek;
+        unlink(FFolder.Plik("err_" + NazwaPliku).c_str());
+    }
+    EXPECT_EQ(IleZamowien(), 0);
+}
+
+// A file whose first element is well-formed and closed is complete, however
+// wrong it is inside: it is set aside with its reason at its first settled
+// look, never waited for as one the uploader is still writing.
+TEST_P(NiepelnyPlik, ACompleteFileWithNoOrdersInTheirPlaceIsSetAsideAtItsFirstSettledLook) {
+    // The tester's file: the shop's list inside an element of its own.
+    std::string wUwagach = Plik({Zamowienie(3501), Zamowienie(3502)});
+    wUwagach.replace(wUwagach.find("<dokumenty_zamowien>"), 0, "<uwagi>");
+    wUwagach.replace(wUwagach.find("</dane>"), 0, "</uwagi>");
+    std::string wPaczce = Plik({Zamowienie(3503), "<paczka>" + Zamowienie(3504) + "</paczka>"});
+    const struct {
+        const char* Przypadek;
+        std::string Bajty;
+        const char* Przyczyna;
+    } przypadki[] = {
+        {"the list in an element the format does not know", wUwagach,
+         "brak elementu dokumenty_zamowien w elemencie dane"},
+        {"an order in an element the format does not know", wPaczce,
+         "element dokument_zamowienia w elemencie paczka stoi poza miejscem"},
+    };
+    for (const auto& p : przypadki) {
+        Polozt("u", p.Bajty);
+        UruchomPo(1);
+        EXPECT_TRUE(Jest(NazwaPliku)) << p.Przypadek << ": taken before it settled";
+        UruchomPo(Ustalenie + 1);
+        EXPECT_FALSE(Jest(NazwaPliku)) << p.Przypadek << CalyLog();
+        EXPECT_EQ(Czytaj("err_" + NazwaPliku), p.Bajty) << p.Przypadek;
+        EXPECT_TRUE(Zalogowano(std::string("bez zmian od 6 s): ") + p.Przyczyna, 0)) << p.Przypadek << CalyLog();
+        EXPECT_FALSE(Zalogowano("pusty albo niepełny")) << p.Przypadek << CalyLog();
         unlink(FFolder.Plik("err_" + NazwaPliku).c_str());
     }
     EXPECT_EQ(IleZamowien(), 0);

@@ -14,6 +14,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <regex>
+#include <set>
 
 #include "exchange/import/detail/PlikZamowien_p.h"
 #include "exchange/import/tests/ImportTestSupport.h"
@@ -145,6 +148,125 @@ TEST_P(PrzerwanyImport, AnInterruptedFileRecordedInTheEarlierFormIsFinishedWitho
     EXPECT_FALSE(Jest("err_imp_dok_0001_d.xml")) << Czytaj("err_imp_dok_0001_d.xml");
     EXPECT_TRUE(Zalogowano("Dokument o exDokId: 931 został zapisany przy przerwanym wcześniej imporcie tego pliku."))
         << CalyLog();
+}
+
+namespace {
+
+// A file of NZamowien orders from Pierwsze on.
+std::string PlikZamowien(int Pierwsze, int NZamowien) {
+    std::vector<std::string> zamowienia;
+    for (int i = 0; i < NZamowien; ++i) zamowienia.push_back(Zamowienie(Pierwsze + i));
+    return Plik(zamowienia);
+}
+
+// The shop order ids refused as present in a reject file.
+std::set<int> OdrzuconeJakoObecne(const std::string& Odrzuty) {
+    std::set<int> ids;
+    const std::regex obecny("exDokId: ([0-9]+) istnieje już w bazie");
+    for (auto it = std::sregex_iterator(Odrzuty.begin(), Odrzuty.end(), obecny); it != std::sregex_iterator(); ++it)
+        ids.insert(std::stoi((*it)[1]));
+    return ids;
+}
+
+std::set<int> Zakres(int Od, int Do) {
+    std::set<int> ids;
+    for (int i = Od; i <= Do; ++i) ids.insert(i);
+    return ids;
+}
+
+}  // namespace
+
+// After the kill the shop's folder is copied to another disk and the
+// setting pointed at the copy: the file is this exchange's delivery
+// wherever its folder now is, and the orders the killed run wrote are done.
+TEST_P(PrzerwanyImport, TheFolderCopiedElsewhereAfterAKillRefusesNoOrder) {
+    const std::string tresc = PlikZamowien(941, 20);
+    Polozt("c", tresc);
+    ASSERT_TRUE(UruchomIZabij("Zapisano dokument zamówienia: WWW/953"));
+    ASSERT_EQ(IleZamowien(), 12);
+    TFolderTestu nowy;
+    const std::string kopia = nowy.Plik("zamowienia");
+    std::filesystem::copy(FFolder.Sciezka(), kopia, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(FFolder.Plik("imp_dok_0001_c.xml"));
+    Konfig.KatImportu = kopia;
+    Uruchom();
+    EXPECT_EQ(IleZamowien(), 20) << CalyLog();
+    for (int nr = 941; nr <= 960; ++nr) EXPECT_GT(DokId(nr), 0) << nr;
+    EXPECT_FALSE(std::filesystem::exists(kopia + "/imp_dok_0001_c.xml"));
+    EXPECT_FALSE(std::filesystem::exists(kopia + "/err_imp_dok_0001_c.xml"))
+        << CzytajBajty(kopia + "/err_imp_dok_0001_c.xml");
+    EXPECT_FALSE(Zalogowano("istnieje już w bazie")) << CalyLog();
+    EXPECT_TRUE(Zalogowano("Dokument o exDokId: 952 został zapisany przy przerwanym wcześniej imporcie tego pliku."))
+        << CalyLog();
+}
+
+// The service is upgraded while a file it was killed in waits, its orders
+// stored under the key of the version before (the folder's inode number,
+// the name and the bytes). The new version finishes it in its folder, is
+// killed again, and the folder is then copied: still nothing is refused.
+TEST_P(PrzerwanyImport, AnUpgradeInTheMiddleOfAnInterruptedImportFinishesItWhereverItsFolderGoesLater) {
+    const std::string tresc = PlikZamowien(961, 10);
+    Polozt("g", tresc);
+    ASSERT_TRUE(UruchomIZabij("Zapisano dokument zamówienia: WWW/965"));
+    ASSERT_EQ(IleZamowien(), 4);
+    struct stat folder {};
+    ASSERT_EQ(stat(FFolder.Sciezka().c_str(), &folder), 0);
+    const std::string dawny = std::to_string(folder.st_ino) + '\0' + "imp_dok_0001_g.xml" + '\0' +
+                              std::string(klv_import::SkrotSha256(tresc));
+    Baza->Wykonaj("update DokPlikImportu set SkrotPliku = '" + std::string(klv_import::SkrotSha256(dawny)) + "'");
+    ASSERT_TRUE(UruchomIZabij("Zapisano dokument zamówienia: WWW/969"));
+    ASSERT_EQ(IleZamowien(), 8);
+    TFolderTestu nowy;
+    const std::string kopia = nowy.Plik("zamowienia");
+    std::filesystem::copy(FFolder.Sciezka(), kopia, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(FFolder.Plik("imp_dok_0001_g.xml"));
+    Konfig.KatImportu = kopia;
+    Uruchom();
+    EXPECT_EQ(IleZamowien(), 10) << CalyLog();
+    EXPECT_FALSE(std::filesystem::exists(kopia + "/err_imp_dok_0001_g.xml"))
+        << CzytajBajty(kopia + "/err_imp_dok_0001_g.xml");
+    EXPECT_FALSE(Zalogowano("istnieje już w bazie")) << CalyLog();
+    EXPECT_EQ(Liczba("select count(distinct SkrotPliku) from DokPlikImportu"), 1);
+}
+
+// A second exchange, a service under a connection name of its own with a
+// folder of its own, gets the same file: the orders the first one's killed
+// run wrote are the first one's, refused to the second as present, and the
+// first finishes its file refusing only what the second stored meanwhile.
+TEST_P(PrzerwanyImport, AnotherExchangesFolderWithTheSameFileKeepsItsOwnDelivery) {
+    const std::string tresc = PlikZamowien(971, 6);
+    Polozt("e", tresc);
+    ASSERT_TRUE(UruchomIZabij("Zapisano dokument zamówienia: WWW/974"));
+    ASSERT_EQ(IleZamowien(), 3);
+    DodajPolaczenie("Drugie");
+    TFolderTestu drugi;
+    ASSERT_EQ(mkdir(drugi.Plik("arch").c_str(), 0755), 0);
+    ZapiszBajty(drugi.Plik("imp_dok_0001_e.xml"), tresc);
+    {
+        TKLVBazaDanych baza(21, "test", 0);
+        baza.PolaczBezOkna("Drugie", "", true);
+        TKLVBiblioteki biblioteki(21);
+        TDmKLVWDWykazy wykazy(nullptr, &biblioteki, &baza, nullptr);
+        wykazy.WczytajKonfiguracje();
+        SkIntKLVKonfig konfig;
+        konfig.Wczytaj(&wykazy);
+        konfig.KatImportu = drugi.Sciezka();
+        konfig.KatArchiwum = drugi.Plik("arch");
+        konfig.KopiaDoArchiwum = true;
+        konfig.PolskieZnaki = KLV_ZNAKI_UTF8;
+        konfig.CzasUstaleniaPlikuZamowien = 0;
+        SklIntImporter importer(&wykazy, &konfig, Zapisuj());
+        importer.NazwaDanychDostawy = "dane_dostawy";
+        importer.NazwaDanychFaktury = "dane_faktury_vat";
+        importer.WykonajImport();
+    }
+    EXPECT_EQ(OdrzuconeJakoObecne(CzytajBajty(drugi.Plik("err_imp_dok_0001_e.xml"))), Zakres(971, 973)) << CalyLog();
+    EXPECT_EQ(IleZamowien(), 6);
+    Uruchom();
+    EXPECT_EQ(OdrzuconeJakoObecne(Czytaj("err_imp_dok_0001_e.xml")), Zakres(974, 976)) << CalyLog();
+    EXPECT_FALSE(Jest("imp_dok_0001_e.xml"));
+    for (int nr = 971; nr <= 976; ++nr)
+        EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49 and Param1 = " + std::to_string(nr)), 1) << nr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, PrzerwanyImport, ::testing::Values("sqlite", "postgresql"));

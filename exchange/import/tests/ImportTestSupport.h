@@ -97,6 +97,17 @@ protected:
         Importer->NazwaDanychFaktury = "dane_faktury_vat";
     }
 
+    // A second name in the connections file for the tests' database, as a
+    // second service of its own would reach it by.
+    void DodajPolaczenie(const std::string& Nazwa) const {
+        const std::string polaczenia = CzytajBajty(Baza->Plik("polaczenia.ini"));
+        const size_t wpis = polaczenia.find("[Test]\n");
+        ASSERT_NE(wpis, std::string::npos);
+        const size_t koniec = polaczenia.find("\n[", wpis + 1);
+        ZapiszBajty(Baza->Plik("polaczenia.ini"),
+                    polaczenia + "\n[" + Nazwa + "]\n" + polaczenia.substr(wpis + 7, koniec - wpis - 7) + "\n");
+    }
+
     // An order file of the shop in the import folder.
     std::string Polozt(const std::string& Nazwa, const std::string& Bajty) {
         const std::string sciezka = FFolder.Plik("imp_dok_0001_" + Nazwa + ".xml");

@@ -608,6 +608,31 @@ TEST_P(ZabijanieUslugi, TheFolderReachedThroughAnotherPathAfterAKillRefusesNoOrd
         EXPECT_NE(log.find("został zapisany przy przerwanym wcześniej imporcie tego pliku"), std::string::npos) << log;
 }
 
+// After a kill the shop's folder is copied to another disk, the old one is
+// gone and the setting points at the copy: the same service finishes the
+// interrupted file there, and none of its own orders is refused.
+TEST_P(ZabijanieUslugi, TheFolderCopiedToAnotherDiskAfterAKillRefusesNoOrder) {
+    Konfiguruj();
+    PolozPliki(false);
+    EXPECT_GT(ZabijajPodczasImportu("Test", 3), 0);
+    ASSERT_TRUE(PlikiZamowienCzekaja()) << "the kills left no file half done";
+    const bool przerwanyWTrakcie = CzekajacyPlikMaZapisaneZamowienia();
+    TFolderTestu dysk;
+    const std::string kopia = dysk.Plik("import");
+    std::filesystem::copy(FImport, kopia, std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(FImport);
+    FImport = kopia;
+    Konfiguruj();
+    TUsluga& u = Uruchom("Test");
+    ASSERT_TRUE(CzekajNaKoniecPlikow()) << Logi();
+    Zakoncz(u);
+    SprawdzKoniec(false);
+    const std::string log = CzytajBajty(u.Log);
+    EXPECT_NE(log.find("Rozpoczynam import pliku: " + kopia), std::string::npos) << log;
+    if (przerwanyWTrakcie)
+        EXPECT_NE(log.find("został zapisany przy przerwanym wcześniej imporcie tego pliku"), std::string::npos) << log;
+}
+
 // Order files whose names a Windows client wrote in its code page (bytes
 // that are no UTF-8): the running service renames each beside itself, logs
 // its name with those bytes escaped and imports its orders once.
