@@ -283,7 +283,12 @@ const char Piaskownica[] =
     "LockPersonality=yes\n"
     "MemoryDenyWriteExecute=yes\n"
     "RemoveIPC=yes\n"
-    "CapabilityBoundingSet=\n"
+    // One capability is kept: the lease by which the import tells an order
+    // file the shop's uploader still holds open for writing, which the
+    // kernel grants without it only on files the service's user owns, and
+    // the FTP server writes them as its own user.
+    "CapabilityBoundingSet=CAP_LEASE\n"
+    "AmbientCapabilities=CAP_LEASE\n"
     "SystemCallArchitectures=native\n"
     "SystemCallFilter=@system-service\n"
     "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6\n"

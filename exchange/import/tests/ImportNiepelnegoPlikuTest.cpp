@@ -7,10 +7,15 @@
 // when it has stood unchanged long. The file's own times, from another
 // clock, change none of that.
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "exchange/import/detail/PlikZamowien_p.h"
 #include "exchange/import/tests/ImportTestSupport.h"
 #include "platform/Clock.h"
 
@@ -305,3 +310,58 @@ TEST_P(NiepelnyPlik, ACutFileThatGrowsAgainWhileItIsReadIsNotSetAside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, NiepelnyPlik, ::testing::Values("sqlite"));
+
+namespace {
+
+// What a process of another user than the file's owner learns of the
+// file's writer: with the lease capability the service's unit keeps, or
+// with none. -1 when the process cannot be set up so.
+int PisarzWidzianyPrzezInnegoUzytkownika(const std::string& Sciezka, bool ZPrawemDzierzawy) {
+    const pid_t dziecko = fork();
+    if (dziecko < 0) return -1;
+    if (dziecko == 0) {
+        constexpr uid_t nobody = 65534;
+        if (prctl(PR_SET_KEEPCAPS, 1) != 0 || setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+            setresuid(nobody, nobody, nobody) != 0)
+            _exit(100);
+        __user_cap_header_struct naglowek{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct prawa[2]{};
+        if (ZPrawemDzierzawy) {
+            prawa[0].effective = prawa[0].permitted = 1u << CAP_LEASE;
+        }
+        if (syscall(SYS_capset, &naglowek, prawa) != 0) _exit(100);
+        const int czytelnik = open(Sciezka.c_str(), O_RDONLY | O_NONBLOCK);
+        if (czytelnik < 0) _exit(100);
+        _exit(static_cast<int>(klv_import::PisarzPliku(czytelnik)));
+    }
+    int status = 0;
+    if (waitpid(dziecko, &status, 0) != dziecko || !WIFEXITED(status) || WEXITSTATUS(status) == 100) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// The shop's FTP server writes the order files as a user of its own, not
+// the service's: without the lease capability the service cannot tell that
+// an upload still holds its file open, and the settle time alone decides.
+TEST(PisarzPliku, ThePeerUsersFileHeldOpenIsSeenOnlyWithTheLeaseCapabilityTheUnitKeeps) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's process is started as root only";
+    char szablon[] = "/tmp/klv_dzierzawa_XXXXXX";
+    ASSERT_NE(mkdtemp(szablon), nullptr);
+    const std::string folder = szablon, sciezka = folder + "/imp_dok_0001_ftp.xml";
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    const int pisarz = open(sciezka.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(pisarz, 0);
+    const int zPrawem = PisarzWidzianyPrzezInnegoUzytkownika(sciezka, true);
+    const int bezPrawa = PisarzWidzianyPrzezInnegoUzytkownika(sciezka, false);
+    close(pisarz);
+    const int poZamknieciu = PisarzWidzianyPrzezInnegoUzytkownika(sciezka, true);
+    unlink(sciezka.c_str());
+    rmdir(folder.c_str());
+    if (zPrawem < 0 || bezPrawa < 0 || poZamknieciu < 0) GTEST_SKIP() << "no process of another user here";
+    if (bezPrawa == static_cast<int>(klv_import::TPisarzPliku::Jest))
+        GTEST_SKIP() << "this system grants leases to anyone";
+    EXPECT_EQ(zPrawem, static_cast<int>(klv_import::TPisarzPliku::Jest));
+    EXPECT_EQ(bezPrawa, static_cast<int>(klv_import::TPisarzPliku::NieWiadomo));
+    EXPECT_EQ(poZamknieciu, static_cast<int>(klv_import::TPisarzPliku::Brak));
+}

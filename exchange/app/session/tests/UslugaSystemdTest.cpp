@@ -264,7 +264,9 @@ TEST_F(UslugaSystemd, TheUnitRunsTheServiceAsItsOwnUserInTheSandbox) {
                               "ReadWritePaths=\"-/srv/sklep/zam\xC3\xB3wienia 1\"",
                               "LoadCredential=polaczenia.ini:/etc/kelvora/polaczenia.ini",
                               "Environment=KELVORA_POLACZENIA=%d/polaczenia.ini", "Restart=on-failure",
-                              "RestartForceExitStatus=75", "CapabilityBoundingSet=", "StartLimitIntervalSec=0",
+                              "RestartForceExitStatus=75", "StartLimitIntervalSec=0",
+                              // The lease that tells an upload still being written.
+                              "CapabilityBoundingSet=CAP_LEASE", "AmbientCapabilities=CAP_LEASE",
                               // A configuration that can never work is not restarted.
                               "RestartPreventExitStatus=78",
                               // The database's folder is mounted before the service starts.
