@@ -317,8 +317,7 @@ TEST_F(Mail, AStopWhileTheFinalReplyIsAwaitedLeavesAMessageTheServerMayHold) {
     Prepare(mail, "pozno@example.test", Attachment(server.Folder));
     const auto start = std::chrono::steady_clock::now();
     mail.WyslijEmail();
-    // The server answers after a minute.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, smtptest::OpoznienieOdpowiedzi / 2);
     EXPECT_FALSE(mail.Wyslano);
     EXPECT_EQ(mail.RodzajBledu, TKLVBladPoczty::BezOdpowiedzi) << AnsiToUtf8(mail.BladWysylki);
     EXPECT_NE(AnsiToUtf8(mail.BladWysylki).find("przerwano na żądanie zatrzymania"), std::string::npos);

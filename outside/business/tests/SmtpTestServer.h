@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,10 @@ extern char** environ;
 namespace smtptest {
 
 inline constexpr const char* Haslo = "Tajne-H@slo-42";
+// How long the server keeps "pozno@example.test" waiting for the answer to
+// the end of its data (SLOW_REPLY_SECONDS of smtp/smtp_test_server.py): a
+// stop that ends the wait does so in a small part of it.
+inline constexpr std::chrono::seconds OpoznienieOdpowiedzi{60};
 
 inline std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

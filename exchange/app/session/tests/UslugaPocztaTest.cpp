@@ -205,7 +205,7 @@ TEST_F(UslugaPoczta, AMailWhoseAnswerIsAwaitedAtASigtermGoesOnceMoreAsTheSameMes
     EXPECT_EQ(Zatrzymaj(), 0) << LogBiegu();
     // The bound on the wait is the default 30 s and the server answers after
     // a minute: the stop, not either of them, ended the send.
-    EXPECT_LT(Zegar::now() - zatrzymanie, std::chrono::seconds(15)) << LogBiegu();
+    EXPECT_LT(Zegar::now() - zatrzymanie, smtptest::OpoznienieOdpowiedzi / 4) << LogBiegu();
     EXPECT_NE(LogBiegu().find("nie potwierdził przyjęcia całej wiadomości (przerwano na żądanie zatrzymania)"),
               std::string::npos)
         << LogBiegu();

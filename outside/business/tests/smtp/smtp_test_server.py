@@ -29,7 +29,8 @@ no_tls = "--no-tls" in sys.argv[6:]
 # against a hang. The library's own five seconds are too few on a machine
 # whose every core is busy, where starting Python alone can take that long.
 START_HANG_GUARD_SECONDS = 300
-# Longer than any bound a test sets on a reply.
+# Longer than any bound a test sets on a reply (OpoznienieOdpowiedzi of
+# SmtpTestServer.h, which the tests measure a stop against).
 SLOW_REPLY_SECONDS = 60
 
 
