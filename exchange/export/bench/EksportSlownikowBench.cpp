@@ -7,9 +7,11 @@
 // so that their cost per record shows whether it stays flat. Last the whole
 // export of 10,000 and 100,000 goods in five shops, first and second run,
 // and the first run against the same columns read in eight set-based
-// queries over raw ODBC and through the library; and the goods module's
-// block reads over ids of growing spacing,
-// where a block turns from reading its range to listing its ids.
+// queries over raw ODBC (every column bound as text, the peer, or bound in
+// its native type) and through the library; and the goods module's block
+// reads over ids of growing spacing, where a block turns from reading its
+// range to listing its ids. The program's last line is the first export's
+// ratio to the peer, per engine and size.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -320,10 +322,12 @@ void PierwszyEksportWobecZapytanZbiorczych(benchmark::State& State, const std::s
         const std::string Niezgodnosc =
             eksportbench::NiezgodnoscZListaTowarow(Bezposrednie.Dbc(), Kodowanie, Zapytania[0], Zapytania[1],
                                                    Zapytania[7], eksporttest::Pliki(Sesja.Konfig.KatExportu));
+        // A peer that read something else gives no ratio.
         if (!Niezgodnosc.empty())
             State.SkipWithError(("the peer's reads differ from the list file: " + Niezgodnosc).c_str());
-        DopiszDoOstatniejLinii(Zawodnicy[0].Name, "first export of " + std::to_string(N) + " goods, " + Engine,
-                               Rozrzuty.back());
+        else
+            DopiszDoOstatniejLinii(Zawodnicy[0].Name, "first export of " + std::to_string(N) + " goods, " + Engine,
+                                   Rozrzuty.back());
         State.counters["towary_wyslane"] = Towary;
     }
     (void)!system(("rm -rf '" + Katalog + "'").c_str());
