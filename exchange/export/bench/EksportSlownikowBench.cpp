@@ -254,14 +254,6 @@ void OsiemZapytanJakoTekst(SQLHDBC Dbc, TMOdbcTextCoding Kodowanie) {
     benchmark::DoNotOptimize(Bajty);
 }
 
-// The first export of N goods in five shops (no sent state: every goods
-// item goes) against the eight queries over raw ODBC, every column bound as
-// text (the baseline) and bound with its native type, and through the
-// library's query class (the second ratio), in interleaved rounds after a
-// warm-up (KLV_BENCH_RUNDY, 5 by default), with the CPU time of each run
-// beside the wall clock; after the rounds the peer's reads are checked
-// against the list file the export's last run wrote, and the export's
-// ratio to the peer goes into the program's last line.
 // The last line names the peer once and then each export measured in the
 // run (the engines and sizes the command line chose), in their order.
 void DopiszDoOstatniejLinii(const std::string& Peer, const std::string& Co, const TBenchSpread& Stosunek) {
@@ -270,6 +262,14 @@ void DopiszDoOstatniejLinii(const std::string& Peer, const std::string& Co, cons
     else Linia += "; " + Co + ": " + BenchRatioText(Stosunek);
 }
 
+// The first export of N goods in five shops (no sent state: every goods
+// item goes) against the eight queries over raw ODBC, every column bound as
+// text (the baseline) and bound with its native type, and through the
+// library's query class (the second ratio), in interleaved rounds after a
+// warm-up (KLV_BENCH_RUNDY, 5 by default), with the CPU time of each run
+// beside the wall clock; after the rounds the peer's reads are checked
+// against the list file the export's last run wrote, and the export's
+// ratio to the peer goes into the program's last line.
 void PierwszyEksportWobecZapytanZbiorczych(benchmark::State& State, const std::string& Engine) {
     const int N = static_cast<int>(State.range(0));
     const int Rundy = getenv("KLV_BENCH_RUNDY") ? std::atoi(getenv("KLV_BENCH_RUNDY")) : 5;
