@@ -121,8 +121,15 @@ void SklIntEksporter::EksportujTowary() {
         } else {
             lista->FiltrZmienioneOd = FKonfig->DataCzasOstatniejZmianyTow();
         }
-        lista->WczytajZBazy();
-        for (const int id : IdsyRosnaco(*lista)) wysylane.Add(id);
+        // Without a change time to narrow it, the list's second read is its
+        // first read again: every selected goods item goes, and the ids are
+        // those the selection already holds.
+        if (lista->FiltrZmienioneOd == 0) {
+            wysylane.AddSet(wybrane);
+        } else {
+            lista->WczytajZBazy();
+            for (const int id : IdsyRosnaco(*lista)) wysylane.Add(id);
+        }
         // The list's rows have given their ids: the list need not stay
         // beside the stocks and the lists being written.
         lista.reset();

@@ -7,9 +7,11 @@
 // so that their cost per record shows whether it stays flat. Last the whole
 // export of 10,000 and 100,000 goods in five shops, first and second run,
 // and the first run against the same columns read in eight set-based
-// queries over raw ODBC and through the library; and the goods module's
-// block reads over ids of growing spacing,
-// where a block turns from reading its range to listing its ids.
+// queries over raw ODBC (every column bound as text, the peer, or bound in
+// its native type) and through the library; and the goods module's block
+// reads over ids of growing spacing, where a block turns from reading its
+// range to listing its ids. The program's last line is the first export's
+// ratio to the peer, per engine and size.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/export/bench/OdczytWobecListyTowarow.h"
 #include "exchange/export/bench/WstawianieWierszy.h"
 #include "exchange/export/detail/PorownanieStanu_p.h"
 #include "exchange/export/tests/EksportBazyTestSupport.h"
@@ -224,8 +227,7 @@ void OsiemZapytanZbiorczych(TMCustomDBLink* Link) {
 }
 
 // The same eight queries straight over ODBC in 64-row blocks, the columns
-// bound with their native types, every cell read as text as above: the
-// fastest a program of its own could read the same columns.
+// bound with their native types, every cell read as text as above.
 void OsiemZapytanPrzezOdbc(SQLHDBC Dbc, TMOdbcTextCoding Kodowanie) {
     size_t Bajty = 0;
     for (const char* Sql : Zapytania)
@@ -237,12 +239,37 @@ void OsiemZapytanPrzezOdbc(SQLHDBC Dbc, TMOdbcTextCoding Kodowanie) {
     benchmark::DoNotOptimize(Bajty);
 }
 
+// The same again with every column bound as text, so that the driver hands
+// over its own text of every value and nothing is converted after the
+// fetch but the texts' coding: the fastest a program of its own reads the
+// same columns, and the export's peer.
+void OsiemZapytanJakoTekst(SQLHDBC Dbc, TMOdbcTextCoding Kodowanie) {
+    size_t Bajty = 0;
+    for (const char* Sql : Zapytania)
+        DirectOdbcTextWalk(Dbc, OdbcEncodeText(Sql, Kodowanie), 64,
+                           [&](const std::vector<TDirectTextColumn>& Kolumny, int r) {
+                               for (const auto& k : Kolumny)
+                                   if (!k.IsNull(r)) Bajty += OdbcDecodeText(k.Text(r), Kodowanie).size();
+                           });
+    benchmark::DoNotOptimize(Bajty);
+}
+
+// The last line names the peer once and then each export measured in the
+// run (the engines and sizes the command line chose), in their order.
+void DopiszDoOstatniejLinii(const std::string& Peer, const std::string& Co, const TBenchSpread& Stosunek) {
+    std::string& Linia = BenchLastLine();
+    if (Linia.empty()) Linia = BenchPeerLine(Peer, Co, Stosunek);
+    else Linia += "; " + Co + ": " + BenchRatioText(Stosunek);
+}
+
 // The first export of N goods in five shops (no sent state: every goods
-// item goes) against the eight queries over raw ODBC (the baseline) and
-// through the library's query class (the second ratio), in interleaved
-// rounds after a warm-up (KLV_BENCH_RUNDY, 5 by default), with the CPU time
-// of each run beside the wall clock; the last line is the export's ratio to
-// the raw-ODBC peer.
+// item goes) against the eight queries over raw ODBC, every column bound as
+// text (the baseline) and bound with its native type, and through the
+// library's query class (the second ratio), in interleaved rounds after a
+// warm-up (KLV_BENCH_RUNDY, 5 by default), with the CPU time of each run
+// beside the wall clock; after the rounds the peer's reads are checked
+// against the list file the export's last run wrote, and the export's
+// ratio to the peer goes into the program's last line.
 void PierwszyEksportWobecZapytanZbiorczych(benchmark::State& State, const std::string& Engine) {
     const int N = static_cast<int>(State.range(0));
     const int Rundy = getenv("KLV_BENCH_RUNDY") ? std::atoi(getenv("KLV_BENCH_RUNDY")) : 5;
@@ -268,7 +295,9 @@ void PierwszyEksportWobecZapytanZbiorczych(benchmark::State& State, const std::s
         TDirectConnection Bezposrednie(Engine);
         const TMOdbcTextCoding Kodowanie = Link->GetStatementCoding();
         std::vector<TBenchContender> Zawodnicy = {
-            {"8 queries, raw ODBC, 64-row blocks", nullptr,
+            {"8 queries, raw ODBC, bound as text", nullptr,
+             [&] { OsiemZapytanJakoTekst(Bezposrednie.Dbc(), Kodowanie); }, nullptr},
+            {"8 queries, raw ODBC, native types", nullptr,
              [&] { OsiemZapytanPrzezOdbc(Bezposrednie.Dbc(), Kodowanie); }, nullptr},
             {"8 set-based queries", nullptr, [&] { OsiemZapytanZbiorczych(Link.get()); }, nullptr},
             {"first export",
@@ -282,14 +311,23 @@ void PierwszyEksportWobecZapytanZbiorczych(benchmark::State& State, const std::s
              },
              [&] { Towary = Sesja.Eksporter->WyslaneTowary.GetCount(); }},
         };
-        const std::vector<double> Stosunki =
-            RunBenchRounds("first export of " + std::to_string(N) + " goods in five shops, " + Engine, Zawodnicy,
-                           Zawodnicy[0].Name, Rundy, N, true, "8 set-based queries");
+        std::vector<TBenchSpread> Rozrzuty;
+        RunBenchRounds("first export of " + std::to_string(N) + " goods in five shops, " + Engine, Zawodnicy,
+                       Zawodnicy[0].Name, Rundy, N, true, "8 set-based queries", nullptr, &Rozrzuty);
         LinkSesji->OnQuery = Poprzedni;
         std::printf("  the first export's statements: %d, %.4f per goods item\n", Instrukcje,
                     static_cast<double>(Instrukcje) / N);
-        std::printf("ratio to the fastest peer (%s), first export of %d goods, %s: %.2fx\n", Zawodnicy[0].Name.c_str(),
-                    N, Engine.c_str(), Stosunki.back());
+        // The peer reads what the export wrote: the last run's list file
+        // against the peer's reads of the same columns.
+        const std::string Niezgodnosc =
+            eksportbench::NiezgodnoscZListaTowarow(Bezposrednie.Dbc(), Kodowanie, Zapytania[0], Zapytania[1],
+                                                   Zapytania[7], eksporttest::Pliki(Sesja.Konfig.KatExportu));
+        // A peer that read something else gives no ratio.
+        if (!Niezgodnosc.empty())
+            State.SkipWithError(("the peer's reads differ from the list file: " + Niezgodnosc).c_str());
+        else
+            DopiszDoOstatniejLinii(Zawodnicy[0].Name, "first export of " + std::to_string(N) + " goods, " + Engine,
+                                   Rozrzuty.back());
         State.counters["towary_wyslane"] = Towary;
     }
     (void)!system(("rm -rf '" + Katalog + "'").c_str());
@@ -430,4 +468,4 @@ BENCHMARK(PorownanieIScalanie)
     ->ArgsProduct({{1000, 10000, 100000, 300000}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return BenchMain(argc, argv); }

@@ -18,6 +18,7 @@
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
+#include "library/foundation/TdtTools.h"
 
 namespace {
 
@@ -233,6 +234,51 @@ TEST_P(EksportSlownikowTest, EveryGoodsItemCarriesTheStockOfEachShopAsTheDatabas
     Sesja->Konfig.RodzajWysylanychT = 4;  // the goods marked for the web shop
     for (const int id : {2, 3, 4, 9}) expected.erase(id);
     for (const int okno : {0, 2, 5}) sprawdz(okno, towarow - 4);
+}
+
+// A run that sends every selected goods item reads the selection once: a
+// second read with nothing to narrow it would read the same goods again. A
+// later run reads the selection and then the goods changed since, which go
+// alone.
+TEST_P(EksportSlownikowTest, ARunSendingEveryGoodsItemReadsTheSelectionOnceALaterOneAlsoItsChanges) {
+    std::vector<std::string> texts;
+    TMOdbcLink* link = Sesja->Baza->GetLink();
+    const auto adapt = link->OnQuery;
+    link->OnQuery = [adapt, &texts](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext AContext,
+                                    const Exception* E) {
+        if (AContext == qcBeforeOpen) texts.push_back(AText);
+        if (adapt) adapt(L, AText, P, AContext, E);
+    };
+    const auto selectionReads = [&] {
+        return std::count_if(texts.begin(), texts.end(), [](const std::string& T) {
+            return T.rfind("select TowId, Nazwa from Towar where", 0) == 0;
+        });
+    };
+    const auto goodsIds = [](const TPlikWykazow& P) {
+        std::vector<int> ids;
+        for (pugi::xml_node towar : P.Wykazy().child("towary").children("towar"))
+            ids.push_back(towar.child("towar_id").text().as_int(-999));
+        return ids;
+    };
+    std::vector<int> all;
+    for (const auto& row : OdbcTestEngines::QueryRaw(GetParam(), "select TowId from Towar order by TowId"))
+        all.push_back(std::stoi(*row.at(0)));
+    ASSERT_GT(all.size(), 10u);
+
+    Sesja->NowyEksporter();
+    const auto first = Uruchom(true);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(selectionReads(), 1);
+    EXPECT_EQ(goodsIds(*first), all);
+
+    texts.clear();
+    Sesja->Exec("update Towar set Nazwa = 'Zmieniony', Zmiana = " +
+                TdtTools(Now() + 1).ToDBField(TdtTools::fmtSQLAnyDateTime) + " where TowId = 3");
+    const auto later = Uruchom(true);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(selectionReads(), 2);
+    EXPECT_EQ(goodsIds(*later), (std::vector<int>{3}));
+    link->OnQuery = adapt;
 }
 
 TEST_P(EksportSlownikowTest, AWaitingListFileGoesOutWithARunWithoutNewData) {

@@ -401,6 +401,17 @@ struct TNagranie {
     std::vector<TPrzygotowanaOdbc> PrzygotowaneOdbc;  // the same with the driver's markers
     bool WTransakcji = false;
     int Instrukcje = 0, Transakcje = 0, Inne = 0;
+
+    // A transaction's start or end, into the script and every contender's
+    // list alike, so that all of them run the same statements.
+    void ZnakTransakcji(bool APoczatek) {
+        WTransakcji = APoczatek;
+        Skrypt += APoczatek ? "begin;\n" : "commit;\n";
+        Wprost.push_back(APoczatek ? PoczatekTransakcji : KoniecTransakcji);
+        Przygotowane.push_back({Wprost.back(), {}});
+        PrzygotowaneOdbc.push_back({Wprost.back(), {}});
+        if (APoczatek) ++Transakcje;
+    }
 };
 
 // Records what the session's link runs until the returned guard goes.
@@ -416,14 +427,7 @@ std::shared_ptr<void> Nagrywaj(TMOdbcLink* ALink, TNagranie& ANagranie) {
             if (AContext == qcBeforeBeginUpdate || AContext == qcBeforePrepareUpdate) ++ANagranie.Inne;
             return;
         }
-        if (L->GetInTransaction() != ANagranie.WTransakcji) {
-            ANagranie.WTransakcji = L->GetInTransaction();
-            ANagranie.Skrypt += ANagranie.WTransakcji ? "begin;\n" : "commit;\n";
-            ANagranie.Wprost.push_back(ANagranie.WTransakcji ? PoczatekTransakcji : KoniecTransakcji);
-            ANagranie.Przygotowane.push_back({ANagranie.Wprost.back(), {}});
-            ANagranie.PrzygotowaneOdbc.push_back({ANagranie.Wprost.back(), {}});
-            if (ANagranie.WTransakcji) ++ANagranie.Transakcje;
-        }
+        if (L->GetInTransaction() != ANagranie.WTransakcji) ANagranie.ZnakTransakcji(L->GetInTransaction());
         std::string sql = ZParametrami(AText, P);
         std::replace(sql.begin(), sql.end(), '\r', ' ');
         ANagranie.Skrypt += sql + ";\n";
@@ -687,11 +691,9 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
                 q.GetFields()->GetFields(0)->GetAsString().c_str(), q.GetFields()->GetFields(1)->GetAsString().c_str(),
                 q.GetFields()->GetFields(2)->GetAsString().c_str());
         }
-        if (nagranie.WTransakcji) {
-            nagranie.Skrypt += "commit;\n";
-            nagranie.Wprost.push_back(KoniecTransakcji);
-            nagranie.PrzygotowaneOdbc.push_back({KoniecTransakcji, {}});
-        }
+        // A recording that ends inside a transaction ends it for every
+        // contender.
+        if (nagranie.WTransakcji) nagranie.ZnakTransakcji(false);
         if (s.Importer->ZapisaneZamowienia() != Pliki * ZamowienWPliku) State.SkipWithError("orders were refused");
         const std::string skrypt = Folder() + "/import-" + Silnik + ".sql";
         std::ofstream(skrypt, std::ios::binary) << (sqlite ? AnsiToUtf8(nagranie.Skrypt) : nagranie.Skrypt);
