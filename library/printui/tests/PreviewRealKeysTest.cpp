@@ -216,6 +216,34 @@ TEST(PreviewRealKeys, TheErrorWindowSaysWhyAndClosesOnEnterAndOnEscape) {
     }
 }
 
+namespace {
+
+// Runs one of the driver's band editor scenarios (MODE) at a scale on an X
+// server of the screen given, under a window manager, in a folder of its
+// own: LINES gets what it reported in the lines that start with one of the
+// prefixes (and "exit" a failure), ALL everything it printed.
+void RunBandEditorScenario(const std::string& mode, const std::string& scale, const std::string& screen,
+                           const std::vector<std::string>& prefixes, testsupport::ScenarioLines& lines,
+                           std::string& all) {
+    testsupport::TXServer server(screen);
+    ASSERT_TRUE(server.Running()) << "no X server could be started";
+    testsupport::TWindowManager manager(server.Display);
+    ASSERT_TRUE(manager.Managing()) << "openbox did not come up: " << manager.Why();
+    std::string folder = "/tmp/" + mode + "-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    lines = testsupport::RunScenarioDriver(
+        server.Display,
+        "QT_SCALE_FACTOR=" + scale + " timeout 120 '" + PREVIEW_KEYS_DRIVER + "' " + mode + " '" + folder + "'",
+        std::string(TEST_BINARY_DIR) + "/tests/" + mode, all, [&](const std::string& line) {
+            for (const std::string& p : prefixes)
+                if (line.rfind(p, 0) == 0) return true;
+            return false;
+        });
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
 // The band editor's first cell editor under a window manager, at scale 1
 // and 2: it lies over the value column of the field's name; Esc after
 // typing in it leaves the cell, the name unchanged, and a second Esc
@@ -226,23 +254,10 @@ TEST(PreviewRealKeys, TheBandEditorsFirstCellEditorLiesOverTheValueAndEscLeavesI
         GTEST_SKIP() << "Xvfb, xdotool, xprop or openbox is not installed: the cell editor case did not run";
     for (const char* scale : {"1", "2"}) {
         SCOPED_TRACE(std::string("scale ") + scale);
-        testsupport::TXServer server;
-        ASSERT_TRUE(server.Running()) << "no X server could be started";
-        testsupport::TWindowManager manager(server.Display);
-        ASSERT_TRUE(manager.Managing()) << "openbox did not come up: " << manager.Why();
-        char folder[] = "/tmp/editor-cell-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        testsupport::ScenarioLines s;
         std::string all;
-        auto s = testsupport::RunScenarioDriver(
-            server.Display,
-            std::string("QT_SCALE_FACTOR=") + scale + " timeout 120 '" + PREVIEW_KEYS_DRIVER + "' band-editor-cell '" +
-                folder + "'",
-            std::string(TEST_BINARY_DIR) + "/tests/editor-cell", all, [](const std::string& line) {
-                for (const char* p : {"cell:", "first esc:", "second esc:", "stored:"})
-                    if (line.rfind(p, 0) == 0) return true;
-                return false;
-            });
-        std::filesystem::remove_all(folder);
+        ASSERT_NO_FATAL_FAILURE(RunBandEditorScenario("band-editor-cell", scale, "1024x768x24",
+                                                      {"cell:", "first esc:", "second esc:", "stored:"}, s, all));
         SCOPED_TRACE(all);
         EXPECT_TRUE(s["exit"].empty());
         const std::vector<std::string>& lines = s["cell"];
@@ -282,23 +297,10 @@ TEST(PreviewRealKeys, TheBandEditorStoredLargerThanTheScreenFitsItWithItsFrameAn
     const std::pair<const char*, const char*> scales[] = {{"1", "1024x768x24"}, {"2", "2048x1536x24"}};
     for (const auto& [scale, screen] : scales) {
         SCOPED_TRACE(std::string("scale ") + scale);
-        testsupport::TXServer server(screen);
-        ASSERT_TRUE(server.Running()) << "no X server could be started";
-        testsupport::TWindowManager manager(server.Display);
-        ASSERT_TRUE(manager.Managing()) << "openbox did not come up: " << manager.Why();
-        char folder[] = "/tmp/editor-fit-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        testsupport::ScenarioLines s;
         std::string all;
-        auto s = testsupport::RunScenarioDriver(
-            server.Display,
-            std::string("QT_SCALE_FACTOR=") + scale + " timeout 120 '" + PREVIEW_KEYS_DRIVER + "' band-editor-fit '" +
-                folder + "'",
-            std::string(TEST_BINARY_DIR) + "/tests/editor-fit", all, [](const std::string& line) {
-                for (const char* p : {"work:", "frame:", "client:", "bar:", "scrolls:"})
-                    if (line.rfind(p, 0) == 0) return true;
-                return false;
-            });
-        std::filesystem::remove_all(folder);
+        ASSERT_NO_FATAL_FAILURE(RunBandEditorScenario("band-editor-fit", scale, screen,
+                                                      {"work:", "frame:", "client:", "bar:", "scrolls:"}, s, all));
         SCOPED_TRACE(all);
         EXPECT_TRUE(s["exit"].empty());
         std::map<std::string, std::string> seen;
@@ -328,23 +330,10 @@ TEST(PreviewRealKeys, TheBandEditorOpensWithTheFocusInTheCellEditorItDrawsOpen) 
     const std::pair<const char*, const char*> scales[] = {{"1", "1024x768x24"}, {"2", "2048x1536x24"}};
     for (const auto& [scale, screen] : scales) {
         SCOPED_TRACE(std::string("scale ") + scale);
-        testsupport::TXServer server(screen);
-        ASSERT_TRUE(server.Running()) << "no X server could be started";
-        testsupport::TWindowManager manager(server.Display);
-        ASSERT_TRUE(manager.Managing()) << "openbox did not come up: " << manager.Why();
-        char folder[] = "/tmp/editor-typing-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
+        testsupport::ScenarioLines s;
         std::string all;
-        auto s = testsupport::RunScenarioDriver(server.Display,
-                                                std::string("QT_SCALE_FACTOR=") + scale + " timeout 120 '" +
-                                                    PREVIEW_KEYS_DRIVER + "' band-editor-typing '" + folder + "'",
-                                                std::string(TEST_BINARY_DIR) + "/tests/editor-typing", all,
-                                                [](const std::string& line) {
-                                                    for (const char* p : {"drawn:", "focus:", "name:", "current:"})
-                                                        if (line.rfind(p, 0) == 0) return true;
-                                                    return false;
-                                                });
-        std::filesystem::remove_all(folder);
+        ASSERT_NO_FATAL_FAILURE(RunBandEditorScenario("band-editor-typing", scale, screen,
+                                                      {"drawn:", "focus:", "name:", "current:"}, s, all));
         SCOPED_TRACE(all);
         EXPECT_TRUE(s["exit"].empty());
         const std::vector<std::string> expected{"drawn:value", "focus:cell", "name:Nowe", "current:Nowe"};
