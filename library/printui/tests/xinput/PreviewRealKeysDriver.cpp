@@ -158,6 +158,25 @@ int WindowManager(const std::string& folder) {
     return 0;
 }
 
+// Bounds a run before stored for the band editor, in a store in the folder.
+void StoreBandEditorBounds(const std::string& folder, int left, int top, int width, int height) {
+    TRegistry::SetStoreRoot(folder);
+    TRegistry registry(HKEY_CURRENT_USER);
+    if (!registry.OpenKey(TFmMPrintBandEditor::RegistryKey, true)) return;
+    const std::pair<const char*, int> bounds[] = {{"Left", left}, {"Top", top}, {"Width", width}, {"Height", height}};
+    for (const auto& [name, value] : bounds) registry.WriteInteger(name, value);
+}
+
+// The band editor on the band as a user opens it: its stored settings read,
+// shown and drawn.
+std::unique_ptr<TFmMPrintBandEditor> OpenBandEditor(TMPrintBand* band) {
+    auto editor = std::make_unique<TFmMPrintBandEditor>(nullptr, band, nullptr, nullptr, nullptr, false);
+    editor->ReadSettings();
+    editor->Show();
+    xinput::WaitUntilExposed(editor.get());
+    return editor;
+}
+
 // The band editor under the window manager: stored maximized, it opens
 // so, follows a restore and a size with its status bar at its foot, and
 // stores the bounds it has.
@@ -288,19 +307,9 @@ int TextPreview() {
 // bounds stored afterwards ("cell:", "first esc:", "second esc:",
 // "stored:").
 int BandEditorCell(const std::string& folder) {
-    TRegistry::SetStoreRoot(folder);
-    {
-        TRegistry registry(HKEY_CURRENT_USER);
-        if (registry.OpenKey(TFmMPrintBandEditor::RegistryKey, true)) {
-            const std::pair<const char*, int> bounds[] = {{"Left", 20}, {"Top", 20}, {"Width", 700}, {"Height", 520}};
-            for (const auto& [name, value] : bounds) registry.WriteInteger(name, value);
-        }
-    }
+    StoreBandEditorBounds(folder, 20, 20, 700, 520);
     auto band = TextBand();
-    auto editor = std::make_unique<TFmMPrintBandEditor>(nullptr, band.get(), nullptr, nullptr, nullptr, false);
-    editor->ReadSettings();
-    editor->Show();
-    xinput::WaitUntilExposed(editor.get());
+    auto editor = OpenBandEditor(band.get());
     TMTextGrid* grid = editor->GrProperties;
     WaitFor([&] { return grid->EditorMode() && grid->InplaceEditor() && grid->InplaceEditor()->Visible(); });
     TInplaceEdit* cell = grid->InplaceEditor();
@@ -359,19 +368,9 @@ std::string ScreenRect(const QRect& r) {
 //   bar:<the status bar>  scrolls:<0 or 1>   (x,y WxH in the screen's
 //   coordinates)
 int BandEditorFit(const std::string& folder, const std::string& picture) {
-    TRegistry::SetStoreRoot(folder);
-    {
-        TRegistry registry(HKEY_CURRENT_USER);
-        if (registry.OpenKey(TFmMPrintBandEditor::RegistryKey, true)) {
-            const std::pair<const char*, int> bounds[] = {{"Left", 40}, {"Top", 30}, {"Width", 1400}, {"Height", 1000}};
-            for (const auto& [name, value] : bounds) registry.WriteInteger(name, value);
-        }
-    }
+    StoreBandEditorBounds(folder, 40, 30, 1400, 1000);
     auto band = TextBand();
-    auto editor = std::make_unique<TFmMPrintBandEditor>(nullptr, band.get(), nullptr, nullptr, nullptr, false);
-    editor->ReadSettings();
-    editor->Show();
-    xinput::WaitUntilExposed(editor.get());
+    auto editor = OpenBandEditor(band.get());
     QWidget* w = editor->Widget();
     const QRect work = w->screen()->availableGeometry();
     // The frame comes a little after the window is mapped, and the form is
@@ -408,10 +407,7 @@ int BandEditorTyping(const std::string& folder) {
     second->SetColEnd(band->Columns()->GetColumns(0));
     second->SetRowBegin(band->Rows()->GetRows(0));
     second->SetRowEnd(band->Rows()->GetRows(0));
-    auto editor = std::make_unique<TFmMPrintBandEditor>(nullptr, band.get(), nullptr, nullptr, nullptr, false);
-    editor->ReadSettings();
-    editor->Show();
-    xinput::WaitUntilExposed(editor.get());
+    auto editor = OpenBandEditor(band.get());
     TMTextGrid* grid = editor->GrProperties;
     WaitFor([&] { return grid->EditorMode() && grid->InplaceEditor() && grid->InplaceEditor()->Visible(); });
     WaitFor([&] { return editor->Widget()->isActiveWindow() && editor->ActiveControl(); });
