@@ -211,7 +211,7 @@ TEST_P(NiepelnyPlik, OnlyAnOldEmptyOrCutFileIsSetAsideWithItsReason) {
 // wrong it is inside: it is set aside with its reason at its first settled
 // look, never waited for as one the uploader is still writing.
 TEST_P(NiepelnyPlik, ACompleteFileWithNoOrdersInTheirPlaceIsSetAsideAtItsFirstSettledLook) {
-    // The tester's file: the shop's list inside an element of its own.
+    // The shop's list inside an element of its own.
     std::string wUwagach = Plik({Zamowienie(3501), Zamowienie(3502)});
     wUwagach.replace(wUwagach.find("<dokumenty_zamowien>"), 0, "<uwagi>");
     wUwagach.replace(wUwagach.find("</dane>"), 0, "</uwagi>");
