@@ -191,7 +191,6 @@ bool TDF_SYSTEM_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& un
 
 bool TDF_SYSTEM_SES::SprzedazOpakowania(const AnsiString& name, bool returned, long double quantity,
                                         long double price) {
-    (returned ? KaucjeZwrocone : KaucjeSprzedane).Dodaj(name, quantity, price);
     return SprzedazTowaru(name, "", -2, quantity, price, 0, returned ? 1 : 2);
 }
 
@@ -261,8 +260,6 @@ bool TDF_SYSTEM_SES::PodajStawki(int* states, short* rates) {
 void TDF_SYSTEM_SES::WyczyscParagon() {
     if (TowarBufor) TowarBufor->Czysc();
     DaneKoncowe.DoZaplaty = 0;
-    KaucjeSprzedane.Wyczysc();
-    KaucjeZwrocone.Wyczysc();
     NIP = KthNazwa = KthAdres = NrDok = "";
     JestKontr = false;
 }

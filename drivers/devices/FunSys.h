@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include "drivers/framework/TKaucje.h"
 #include "outside/utility/records/DataBufBase.h"
 #include "platform/TComponent.h"
 #include "platform/Text.h"
@@ -152,8 +151,6 @@ class TDF_SYSTEM_SES : public TComponent {
     AnsiString Kasjer;
     TKonfigSys KONFIG;
     std::unique_ptr<TowarBuf> TowarBufor;
-    TKaucje KaucjeSprzedane;
-    TKaucje KaucjeZwrocone;
     TDaneKoncoweSys DaneKoncowe;
     TWplataSys Wplata;
     TWyplataSys Wyplata;

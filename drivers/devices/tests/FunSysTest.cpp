@@ -178,7 +178,9 @@ TEST_F(FunSysTest, DepositsAreBookedAndCountInTheTotal) {
     EXPECT_EQ(s->DaneKoncowe.DoZaplaty, -300);
     s->SprzedazOpakowania("Skrzynka", false, 1, 10);
     EXPECT_EQ(s->DaneKoncowe.DoZaplaty, 700);
-    EXPECT_NEAR(static_cast<double>(s->KaucjeZwrocone.Suma), 3.0, 1e-9);
+    // The returned deposits' sum, the breakdown's last slot, negative.
+    s->ComputeBreakdown();
+    EXPECT_EQ(s->SumyBrutto.back(), -300);
     EXPECT_EQ(s->TowarBufor->Linia(0)->StawkaVat, -2);
     EXPECT_EQ(s->TowarBufor->Linia(0)->RodzajPozycji, 1);
     EXPECT_EQ(s->TowarBufor->Linia(1)->RodzajPozycji, 2);
