@@ -1,7 +1,8 @@
 #pragma once
-// The service's worker thread: start delay (which a stop ends at once), the connect loop (a retry every
-// 60 seconds while the database may come back; the end of the thread on a
-// configuration that can never work), the session's set-up, then a one-second scheduler that starts
+// The service's worker thread: start delay (which a stop ends at once), the
+// connect loop (a retry every 60 seconds while the database may come back;
+// the end of the thread on a configuration that can never work), the
+// session's set-up, then a one-second scheduler that starts
 // export and import runs when their intervals have passed, checks the
 // process's memory after runs and restarts its own service when it grew too
 // large. All database work of the service happens here.

@@ -152,3 +152,18 @@ public:
     std::unique_ptr<TKLVBazaDanych> Baza;
     std::unique_ptr<TDmKLVWDWykazy> Wykazy;
 };
+
+// The exchange program's database session and hub on a connection of the
+// connections file, by its name, with the hub's configuration read: what a
+// second program (a child the test kills, another service) has of the
+// database.
+struct TPolaczenieTestu {
+    explicit TPolaczenieTestu(const AnsiString& Nazwa) : Biblioteki(21) {
+        Baza.PolaczBezOkna(Nazwa, "", true);
+        Wykazy = std::make_unique<TDmKLVWDWykazy>(nullptr, &Biblioteki, &Baza, nullptr);
+        Wykazy->WczytajKonfiguracje();
+    }
+    TKLVBazaDanych Baza{21, "test", 0};
+    TKLVBiblioteki Biblioteki;
+    std::unique_ptr<TDmKLVWDWykazy> Wykazy;
+};

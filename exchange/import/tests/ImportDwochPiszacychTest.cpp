@@ -13,9 +13,6 @@
 #include <set>
 
 #include "exchange/import/tests/ImportTestSupport.h"
-#include "outside/business/TDmKLVWDWykazy.h"
-#include "outside/business/TKLVBiblioteki.h"
-#include "outside/connection/TKLVBazaDanych.h"
 
 using namespace import_test;
 
@@ -53,12 +50,8 @@ protected:
         if (pid != 0) return pid;
         Konfig.KatImportu = Folder;
         Konfig.KatArchiwum = Folder + "/arch";
-        TKLVBazaDanych baza(21, "test", 0);
-        baza.PolaczBezOkna(Polaczenie, "", true);
-        TKLVBiblioteki biblioteki(21);
-        TDmKLVWDWykazy wykazy(nullptr, &biblioteki, &baza, nullptr);
-        wykazy.WczytajKonfiguracje();
-        SklIntImporter importer(&wykazy, &Konfig, [](const AnsiString&, int, bool) {});
+        TPolaczenieTestu polaczenie(Polaczenie);
+        SklIntImporter importer(polaczenie.Wykazy.get(), &Konfig, [](const AnsiString&, int, bool) {});
         char znak = 0;
         if (read(Start, &znak, 1) != 1) _exit(2);
         for (int i = 0; i < NajwiecejPrzebiegow && IlePlikowZamowien(Folder) > 0; ++i) {

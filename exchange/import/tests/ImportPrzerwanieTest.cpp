@@ -20,9 +20,6 @@
 
 #include "exchange/import/detail/PlikZamowien_p.h"
 #include "exchange/import/tests/ImportTestSupport.h"
-#include "outside/business/TDmKLVWDWykazy.h"
-#include "outside/business/TKLVBiblioteki.h"
-#include "outside/connection/TKLVBazaDanych.h"
 
 using namespace import_test;
 
@@ -35,12 +32,8 @@ protected:
     bool UruchomIZabij(const std::string& APunkt) {
         const pid_t pid = fork();
         if (pid == 0) {
-            TKLVBazaDanych baza(21, "test", 0);
-            baza.PolaczBezOkna("Test", "", true);
-            TKLVBiblioteki biblioteki(21);
-            TDmKLVWDWykazy wykazy(nullptr, &biblioteki, &baza, nullptr);
-            wykazy.WczytajKonfiguracje();
-            SklIntImporter importer(&wykazy, &Konfig, [&](const AnsiString& t, int, bool) {
+            TPolaczenieTestu polaczenie("Test");
+            SklIntImporter importer(polaczenie.Wykazy.get(), &Konfig, [&](const AnsiString& t, int, bool) {
                 if (AnsiToUtf8(t).rfind(APunkt, 0) == 0) raise(SIGKILL);
             });
             importer.WykonajImport();
@@ -243,19 +236,15 @@ TEST_P(PrzerwanyImport, AnotherExchangesFolderWithTheSameFileKeepsItsOwnDelivery
     ASSERT_EQ(mkdir(drugi.Plik("arch").c_str(), 0755), 0);
     ZapiszBajty(drugi.Plik("imp_dok_0001_e.xml"), tresc);
     {
-        TKLVBazaDanych baza(21, "test", 0);
-        baza.PolaczBezOkna("Drugie", "", true);
-        TKLVBiblioteki biblioteki(21);
-        TDmKLVWDWykazy wykazy(nullptr, &biblioteki, &baza, nullptr);
-        wykazy.WczytajKonfiguracje();
+        TPolaczenieTestu polaczenie("Drugie");
         SkIntKLVKonfig konfig;
-        konfig.Wczytaj(&wykazy);
+        konfig.Wczytaj(polaczenie.Wykazy.get());
         konfig.KatImportu = drugi.Sciezka();
         konfig.KatArchiwum = drugi.Plik("arch");
         konfig.KopiaDoArchiwum = true;
         konfig.PolskieZnaki = KLV_ZNAKI_UTF8;
         konfig.CzasUstaleniaPlikuZamowien = 0;
-        SklIntImporter importer(&wykazy, &konfig, Zapisuj());
+        SklIntImporter importer(polaczenie.Wykazy.get(), &konfig, Zapisuj());
         importer.NazwaDanychDostawy = "dane_dostawy";
         importer.NazwaDanychFaktury = "dane_faktury_vat";
         importer.WykonajImport();

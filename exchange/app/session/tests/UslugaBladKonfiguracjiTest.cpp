@@ -20,8 +20,6 @@
 #include "exchange/app/tests/AppTestSupport.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 
-extern char** environ;
-
 namespace {
 
 using Zegar = std::chrono::steady_clock;
@@ -39,25 +37,10 @@ protected:
         Kod = -1;
         std::vector<std::string> a = {FELDGATE_PROGRAM,  "-nazwa=_Konfig", "-BAZA=" + Baza,
                                       "-IDENT=" + Ident, "-srv",           "-CZEKAJ=0"};
-        std::vector<std::string> srodowisko = {"KELVORA_POLACZENIA=" + PlikPolaczen,
-                                               "LOGS_DIRECTORY=" + FFolder.Sciezka(),
-                                               "STATE_DIRECTORY=" + FFolder.Sciezka()};
-        for (char** e = environ; *e; ++e) {
-            const std::string z = *e;
-            if (z.rfind("KELVORA_POLACZENIA=", 0) != 0 && z.rfind("LOGS_DIRECTORY=", 0) != 0 &&
-                z.rfind("STATE_DIRECTORY=", 0) != 0)
-                srodowisko.push_back(z);
-        }
-        std::vector<char*> argv, envp;
-        for (auto& s : a) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        for (auto& s : srodowisko) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t akcje;
-        posix_spawn_file_actions_init(&akcje);
-        posix_spawn_file_actions_addopen(&akcje, 2, Bledy().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_EQ(posix_spawn(&Pid, FELDGATE_PROGRAM, &akcje, nullptr, argv.data(), envp.data()), 0);
-        posix_spawn_file_actions_destroy(&akcje);
+        Pid = UruchomZBledami(a, Bledy(),
+                              OtoczenieZ({"KELVORA_POLACZENIA=" + PlikPolaczen, "LOGS_DIRECTORY=" + FFolder.Sciezka(),
+                                          "STATE_DIRECTORY=" + FFolder.Sciezka()}));
+        ASSERT_GT(Pid, 0);
     }
     // The exit status; -1 when the service still runs after the bound (one
     // against a hang only: a loaded machine may be slow).

@@ -32,34 +32,11 @@ using Zegar = std::chrono::steady_clock;
 // machine starting a sanitized process.
 constexpr std::chrono::seconds Straz(180);
 
-// Starts the program with its standard error into a file; -1 when it could
-// not be started.
-pid_t UruchomZBledami(std::vector<std::string> Argumenty, const std::string& PlikBledow, char** Otoczenie) {
-    std::vector<char*> argv;
-    for (auto& a : Argumenty) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t akcje;
-    posix_spawn_file_actions_init(&akcje);
-    posix_spawn_file_actions_addopen(&akcje, 2, PlikBledow.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int wynik = posix_spawn(&pid, argv[0], &akcje, nullptr, argv.data(), Otoczenie);
-    posix_spawn_file_actions_destroy(&akcje);
-    return wynik == 0 ? pid : -1;
-}
-
 // The window program's environment offscreen: this process's, with the
 // values given in place of its own.
-std::vector<std::string> OtoczenieOkna(const std::vector<std::string>& Wlasne) {
-    std::vector<std::string> otoczenie = Wlasne;
-    otoczenie.push_back("QT_QPA_PLATFORM=offscreen");
-    for (char** e = environ; *e; ++e) {
-        const std::string zmienna = *e;
-        const std::string nazwa = zmienna.substr(0, zmienna.find('=') + 1);
-        bool zastapiona = nazwa == "QT_QPA_PLATFORM=";
-        for (const std::string& w : Wlasne) zastapiona = zastapiona || w.rfind(nazwa, 0) == 0;
-        if (!zastapiona) otoczenie.push_back(zmienna);
-    }
-    return otoczenie;
+std::vector<std::string> OtoczenieOkna(std::vector<std::string> Wlasne) {
+    Wlasne.push_back("QT_QPA_PLATFORM=offscreen");
+    return OtoczenieZ(Wlasne);
 }
 
 class Usluga : public ::testing::Test {
@@ -361,7 +338,7 @@ TEST(Program, HelpListsTheSwitchesAndTheEnvironment) {
 TEST_F(Usluga, AStartFailureReachesStandardError) {
     const std::string bledy = FFolder.Plik("stderr.txt");
     Pid = UruchomZBledami({FELDGATE_PROGRAM, "-nazwa=" + Sufiks, "-BAZA=Dmeo", "-IDENT=admin", "-srv", "-CZEKAJ=0"},
-                          bledy, environ);
+                          bledy, OtoczenieZ({}));
     ASSERT_GT(Pid, 0);
     const auto koniec = Zegar::now() + Straz;
     while (Zegar::now() < koniec && CzytajBajty(bledy).find("feldgate: ") == std::string::npos)
@@ -463,12 +440,9 @@ TEST(Program, AWindowStartWhoseConnectionFailsSaysWhyAndFails) {
         const std::string bledy = folder.Plik("stderr.txt");
         // Its log goes to a folder of its own: the program folder's log is
         // counted line by line by the test of two instances beside it.
-        std::vector<std::string> srodowisko =
-            OtoczenieOkna({"XDG_RUNTIME_DIR=" + folder.Sciezka(), "LOGS_DIRECTORY=" + folder.Sciezka()});
-        std::vector<char*> envp;
-        for (auto& e : srodowisko) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const pid_t pid = UruchomZBledami({FELDGATE_PROGRAM, p.Baza, p.Ident}, bledy, envp.data());
+        const pid_t pid = UruchomZBledami(
+            {FELDGATE_PROGRAM, p.Baza, p.Ident}, bledy,
+            OtoczenieOkna({"XDG_RUNTIME_DIR=" + folder.Sciezka(), "LOGS_DIRECTORY=" + folder.Sciezka()}));
         ASSERT_GT(pid, 0);
         int status = 0;
         bool skonczyl = false;

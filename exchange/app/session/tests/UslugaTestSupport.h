@@ -50,6 +50,38 @@ inline int UruchomZWejsciem(std::vector<std::string> AArgumenty, const std::stri
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// This process's environment with the "NAME=value" entries given in place
+// of its own of the same names.
+inline std::vector<std::string> OtoczenieZ(const std::vector<std::string>& AWlasne) {
+    std::vector<std::string> otoczenie = AWlasne;
+    for (char** e = environ; *e; ++e) {
+        const std::string zmienna = *e;
+        const std::string nazwa = zmienna.substr(0, zmienna.find('=') + 1);
+        bool zastapiona = false;
+        for (const std::string& w : AWlasne) zastapiona = zastapiona || w.rfind(nazwa, 0) == 0;
+        if (!zastapiona) otoczenie.push_back(zmienna);
+    }
+    return otoczenie;
+}
+
+// Starts a program (its path first) in the environment given, its standard
+// error into a file; -1 when it could not be started.
+inline pid_t UruchomZBledami(std::vector<std::string> AArgumenty, const std::string& APlikBledow,
+                             std::vector<std::string> AOtoczenie) {
+    std::vector<char*> argv, envp;
+    for (auto& a : AArgumenty) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : AOtoczenie) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t akcje;
+    posix_spawn_file_actions_init(&akcje);
+    posix_spawn_file_actions_addopen(&akcje, 2, APlikBledow.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int wynik = posix_spawn(&pid, argv[0], &akcje, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&akcje);
+    return wynik == 0 ? pid : -1;
+}
+
 // The service's scheduler counts from the machine's start: a first pass whose
 // interval is longer than the machine has been up waits until that interval
 // has passed since the start, as it should at boot. A test that expects the

@@ -15,9 +15,6 @@
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/app/session/tests/UslugaTestSupport.h"
 #include "exchange/app/tests/AppTestSupport.h"
-#include "outside/business/TDmKLVWDWykazy.h"
-#include "outside/business/TKLVBiblioteki.h"
-#include "outside/connection/TKLVBazaDanych.h"
 
 extern char** environ;
 
@@ -50,19 +47,15 @@ protected:
         ASSERT_EQ(waitpid(demo, &status, 0), demo);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         mkdir(FFolder.Plik("wymiana").c_str(), 0755);
-        TKLVBazaDanych baza(21, "test", 0);
-        baza.PolaczBezOkna("Duza", "", true);
-        TKLVBiblioteki biblioteki(21);
-        TDmKLVWDWykazy wykazy(nullptr, &biblioteki, &baza, nullptr);
-        wykazy.WczytajKonfiguracje();
+        TPolaczenieTestu polaczenie("Duza");
         SkIntKLVKonfig k;
-        k.Wczytaj(&wykazy);
+        k.Wczytaj(polaczenie.Wykazy.get());
         k.KatExportu = FFolder.Plik("wymiana");
         k.KatStanow = FFolder.Plik("wymiana");
         k.KatImportu = FFolder.Plik("wymiana");
         k.CoIleEksport = static_cast<int>(Interwal.count() / 60);
         k.CoIleImport = static_cast<int>(Interwal.count() / 60);
-        ASSERT_TRUE(k.Zapisz(&wykazy));
+        ASSERT_TRUE(k.Zapisz(polaczenie.Wykazy.get()));
         Sufiks = "_Stop_x2D" + std::to_string(getpid());
         Log = FolderProgramuTestu() + "/Feldgate" + Sufiks + ".log";
         std::remove(Log.c_str());
