@@ -1,6 +1,7 @@
 // Order files that the shop's uploader is still writing, under the platform
 // tick a test sets: a file created and held open empty past the settle
-// time, and one written in two halves with a pause between them. Nothing is
+// time, one written in two halves with a pause between them, and an upload
+// through the FTP server that stalls with the file open. Nothing is
 // taken before the runs saw it settled, nothing is set aside while it is
 // young or still growing, and once complete every order of it is imported;
 // a file that stays empty or cut short is set aside with its reason only
@@ -9,15 +10,22 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "exchange/import/detail/PlikZamowien_p.h"
 #include "exchange/import/tests/ImportTestSupport.h"
+#include "exchange/net/testsupport/FtpTestServers.h"
 #include "platform/Clock.h"
+
+extern char** environ;
 
 using namespace import_test;
 
@@ -177,6 +185,104 @@ TEST_P(NiepelnyPlik, AnUploadThatPausesWithTheFileOpenIsImportedWholeOnceItIsClo
         EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49 and Param1 = " + std::to_string(nr)), 1) << nr;
     EXPECT_EQ(PlikiBezArchiwum(), std::vector<std::string>{}) << "nothing in a reject file";
     EXPECT_EQ(Czytaj("arch/" + NazwaPliku + "_arch"), tresc);
+}
+
+// The same through the shop's real path: an FTP client uploads the file
+// to the FTP server (vsftpd, which writes it as its own user) into the
+// import folder, sends part of it and stalls far past the settle time and
+// past the time after which a cut file is set aside, then sends the rest.
+// The server holds the file open for writing all along: nothing is taken
+// or set aside meanwhile, and the whole upload is imported once.
+TEST_P(NiepelnyPlik, AnFtpUploadThatStallsIsImportedWholeOnceTheServerClosesIt) {
+    TSerwerFtp serwer = TSerwerFtp::Vsftpd(TSerwerFtp::Zwykly);
+    if (!serwer.Dziala()) GTEST_SKIP() << serwer.Powod();
+    // The fixture's import folder is the FTP server's.
+    Konfig.KatImportu = serwer.Katalog();
+    Konfig.KatArchiwum = serwer.Katalog() + "/arch";
+    ASSERT_EQ(mkdir(Konfig.KatArchiwum.c_str(), 0755), 0);
+    SklIntImporter importer(Baza->Wykazy.get(), &Konfig, Zapisuj());
+    importer.NazwaDanychDostawy = "dane_dostawy";
+    importer.NazwaDanychFaktury = "dane_faktury_vat";
+    const auto uruchomPo = [&](double Sekundy) {
+        GTik += static_cast<uint32_t>(Sekundy * 1000);
+        importer.WykonajImport();
+    };
+    const std::string sciezka = serwer.Katalog() + "/" + NazwaPliku;
+    const auto wFolderze = [&] {
+        std::vector<std::string> nazwy;
+        for (const auto& wpis : std::filesystem::directory_iterator(serwer.Katalog()))
+            if (wpis.path().filename() != "arch") nazwy.push_back(wpis.path().filename());
+        return nazwy;
+    };
+
+    std::vector<std::string> zamowienia;
+    for (int nr = 3701; nr <= 3705; ++nr) zamowienia.push_back(Zamowienie(nr));
+    const std::string tresc = Plik(zamowienia);
+    const size_t przerwa = tresc.find("<pozycje_zamowienia>", tresc.find("WWW/3703"));
+    ASSERT_NE(przerwa, std::string::npos);
+    // The client sends what reaches its standard input as it comes.
+    const std::string klient =
+        "import ftplib, sys\n"
+        "f = ftplib.FTP()\n"
+        "f.connect('127.0.0.1', int(sys.argv[1]))\n"
+        "f.login(sys.argv[2], sys.argv[3])\n"
+        "f.storbinary('STOR ' + sys.argv[4], sys.stdin.buffer.raw)\n"
+        "f.quit()\n";
+    int wejscie[2];
+    ASSERT_EQ(pipe2(wejscie, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t akcje;
+    posix_spawn_file_actions_init(&akcje);
+    posix_spawn_file_actions_adddup2(&akcje, wejscie[0], 0);
+    std::vector<std::string> argumenty = {"python3",           "-c",           klient,    std::to_string(serwer.Port()),
+                                          serwer.Uzytkownik(), serwer.Haslo(), NazwaPliku};
+    std::vector<char*> argv;
+    for (auto& a : argumenty) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int start = posix_spawnp(&pid, "python3", &akcje, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&akcje);
+    close(wejscie[0]);
+    // A check that fails midway still ends the client: its input closes.
+    struct TKoniecKlienta {
+        int Wejscie;
+        pid_t Pid;
+        ~TKoniecKlienta() {
+            if (Wejscie >= 0) close(Wejscie);
+            if (Pid > 0) waitpid(Pid, nullptr, 0);
+        }
+    } koniec{wejscie[1], start == 0 ? pid : -1};
+    ASSERT_EQ(start, 0);
+    ASSERT_EQ(write(wejscie[1], tresc.data(), przerwa), static_cast<ssize_t>(przerwa));
+    // The first part is on the server's disk; a bound against a hang only.
+    struct stat stan {};
+    const auto granica = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(stat(sciezka.c_str(), &stan) == 0 && stan.st_size == static_cast<off_t>(przerwa)) &&
+           std::chrono::steady_clock::now() < granica)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(stan.st_size, static_cast<off_t>(przerwa)) << "the first part never reached the server's folder";
+
+    uruchomPo(1);
+    uruchomPo(Ustalenie + 1);
+    uruchomPo(Ustalenie * 12 + 1);
+    EXPECT_TRUE(Zalogowano("jest jeszcze zapisywany")) << CalyLog();
+    EXPECT_EQ(wFolderze(), std::vector<std::string>{NazwaPliku}) << "set aside while the server held it";
+    EXPECT_EQ(IleZamowien(), 0);
+
+    ASSERT_EQ(write(wejscie[1], tresc.data() + przerwa, tresc.size() - przerwa),
+              static_cast<ssize_t>(tresc.size() - przerwa));
+    close(wejscie[1]);
+    koniec.Wejscie = -1;
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    koniec.Pid = -1;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the upload failed: " << status;
+    uruchomPo(1);
+    uruchomPo(Ustalenie + 1);
+    EXPECT_EQ(IleZamowien(), 5) << CalyLog();
+    for (int nr = 3701; nr <= 3705; ++nr)
+        EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49 and Param1 = " + std::to_string(nr)), 1) << nr;
+    EXPECT_EQ(wFolderze(), std::vector<std::string>{}) << "nothing in a reject file";
+    EXPECT_EQ(CzytajBajty(Konfig.KatArchiwum + "/" + NazwaPliku + "_arch"), tresc);
 }
 
 TEST_P(NiepelnyPlik, OnlyAnOldEmptyOrCutFileIsSetAsideWithItsReason) {
