@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,16 +44,45 @@ void RunUseradd(const char* AProgram, const std::string& AName, const std::vecto
     }
 }
 
+// The lock every test program takes to make an account. It lives in a
+// fixed folder, not under TMPDIR, which test programs set apart; the folder
+// is open to every user, so the file is never opened through a link.
+constexpr const char* AccountsLock = "/run/lock/brassel-test-accounts.lock";
+
+class TAccountsLock {
+public:
+    TAccountsLock() : Fd(open(AccountsLock, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)) {
+        if (Fd < 0) return;
+        while (flock(Fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~TAccountsLock() {
+        if (Fd >= 0) close(Fd);
+    }
+    TAccountsLock(const TAccountsLock&) = delete;
+    TAccountsLock& operator=(const TAccountsLock&) = delete;
+
+private:
+    int Fd;
+};
+
+bool Exists(const std::string& AName) { return getpwnam(AName.c_str()) != nullptr; }
+
 }  // namespace
 
 bool MakeSystemUser(const std::string& AName, const std::vector<std::string>& AOptions) {
+    if (Exists(AName)) return true;
     const char* useradd = Useradd();
+    if (!useradd) return false;
+    // Without root the lock's folder may refuse the file; useradd then fails
+    // as well, and the account is seen missing.
+    const TAccountsLock lock;
     const auto hangGuard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     for (;;) {
-        if (getpwnam(AName.c_str())) return true;
-        if (!useradd || std::chrono::steady_clock::now() >= hangGuard) return false;
+        if (Exists(AName)) return true;
+        if (std::chrono::steady_clock::now() >= hangGuard) return false;
         RunUseradd(useradd, AName, AOptions);
-        if (getpwnam(AName.c_str())) return true;
+        if (Exists(AName)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
