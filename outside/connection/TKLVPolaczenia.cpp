@@ -61,6 +61,21 @@ std::string DriverPath(const char* ALibrary) {
     return ALibrary;
 }
 
+// A line the reader skips: blank, or a comment (";" or "#" first).
+bool Pominiety(const std::string& ATekst) { return ATekst.empty() || ATekst[0] == ';' || ATekst[0] == '#'; }
+
+// The number of the first line that is read (a section, a key or a value)
+// and is not well-formed UTF-8, 0 when every one is; numbered as the reader
+// numbers them. A comment is never read, so whatever an older editor left in
+// one says nothing of the names and paths below it.
+int PierwszyWierszNieUtf8(const std::string& AContent) {
+    std::istringstream in(AContent);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+        if (!Pominiety(Trim(line)) && !IsWellFormedUtf8(line)) return number;
+    return 0;
+}
+
 AnsiString DemoFile(const AnsiString& ABaza) {
     return AnsiString("[") + SekcjaOgolna + "]\nDomyslne=" + NazwaDemo + "\n\n[" + NazwaDemo +
            "]\nSilnik=sqlite\nPlik=" + ABaza + "\n";
@@ -123,13 +138,17 @@ TKLVPolaczenia TKLVPolaczenia::WczytajPlik(const AnsiString& ASciezka) {
     if (file.bad()) Blad(Ansi("Nie można odczytać pliku połączeń ") + ASciezka + ": " + SystemError());
     std::string content = bytes.str();
     // Every editor here writes UTF-8; a file written earlier in Windows-1250
-    // is never well-formed UTF-8 once it holds a Polish letter, and is read
-    // as it is. One rule for the whole file: a line cannot tell by itself.
-    const bool utf8 = IsWellFormedUtf8(content);
-    if (utf8 && content.rfind(Utf8Bom, 0) == 0) content.erase(0, sizeof Utf8Bom - 1);
+    // is never well-formed UTF-8 once a name or a value holds a Polish
+    // letter, and is read as it is. One rule for the whole file, since a line
+    // cannot tell by itself; only the lines that are read decide it.
+    const bool bom = content.rfind(Utf8Bom, 0) == 0;
+    const int wierszWindows1250 = PierwszyWierszNieUtf8(bom ? content.substr(sizeof Utf8Bom - 1) : content);
+    const bool utf8 = wierszWindows1250 == 0;
+    if (utf8 && bom) content.erase(0, sizeof Utf8Bom - 1);
     std::istringstream in(content);
     TKLVPolaczenia result;
     result.FSciezka = ASciezka;
+    result.FWierszWindows1250 = wierszWindows1250;
     result.FCzytelnyDlaInnych = (info.st_mode & (S_IRWXG | S_IRWXO)) != 0;
     std::string line;
     TKLVPolaczenie* current = nullptr;
@@ -144,7 +163,7 @@ TKLVPolaczenia TKLVPolaczenia::WczytajPlik(const AnsiString& ASciezka) {
         // the file does.
         if (line.find('\0') != std::string::npos) malformed("znak NUL w wierszu");
         const AnsiString text = Trim(utf8 ? Utf8ToAnsi(line) : line);
-        if (text.empty() || text[0] == ';' || text[0] == '#') continue;
+        if (Pominiety(text)) continue;
         // A name or a path with a character that the system's texts cannot
         // hold would name another connection or file than the one written.
         if (utf8 && AnsiToUtf8(text) != Trim(line)) malformed("znak, którego nie ma w Windows-1250");
@@ -203,8 +222,15 @@ TKLVPolaczenia TKLVPolaczenia::WczytajPlik(const AnsiString& ASciezka) {
 
 TKLVPolaczenie TKLVPolaczenia::Znajdz(const AnsiString& ANazwa) const {
     const auto found = FPolaczenia.find(Lower(Trim(ANazwa)));
-    if (found == FPolaczenia.end())
-        Blad(Ansi("Nieznane połączenie \"") + Trim(ANazwa) + Ansi("\" w pliku połączeń ") + FSciezka);
+    if (found == FPolaczenia.end()) {
+        // A name with a Polish letter, written today, is not found in a file
+        // read as Windows-1250: the line that made it so is the one to mend.
+        AnsiString dlaczego;
+        if (FWierszWindows1250 > 0)
+            dlaczego = Ansi(" (plik odczytano jako Windows-1250, bo wiersz ") + IntToStr(FWierszWindows1250) +
+                       Ansi(" nie jest poprawnym tekstem UTF-8)");
+        Blad(Ansi("Nieznane połączenie \"") + Trim(ANazwa) + Ansi("\" w pliku połączeń ") + FSciezka + dlaczego);
+    }
     const TKLVPolaczenie& entry = found->second;
     if (entry.Silnik == TKLVSilnik::Sqlite && entry.Plik.empty())
         Blad(Ansi("Połączenie \"") + entry.Nazwa + Ansi("\" nie podaje pliku bazy (Plik=)"));

@@ -24,10 +24,11 @@
 // refused for a connection that carries one (as a client's password file
 // is), and no error text ever quotes a password.
 //
-// The file is UTF-8, as every editor here writes it; a file that is not
-// well-formed UTF-8 (written earlier, in Windows-1250) is read as
-// Windows-1250. A line whose name or value holds a character that
-// Windows-1250 has not is refused: it would name another connection or file.
+// The file is UTF-8, as every editor here writes it; a file whose sections,
+// keys or values are not well-formed UTF-8 (written earlier, in
+// Windows-1250) is read as Windows-1250. Comments (";" or "#" first) never
+// decide it. A line whose name or value holds a character that Windows-1250
+// has not is refused: it would name another connection or file.
 //
 // Where the file is: the environment variable KELVORA_POLACZENIA when set
 // (then the file must exist), else polaczenia.ini in the user's
@@ -76,7 +77,8 @@ public:
     // mistake would otherwise go unnoticed), one text each with its line.
     const std::vector<AnsiString>& Ostrzezenia() const { return FOstrzezenia; }
     // The named connection (names compared without regard to case).
-    // EKLVExceptionBase for an unknown name, or for a connection with a
+    // EKLVExceptionBase for an unknown name (naming, for a file read as
+    // Windows-1250, the line that made it so), or for a connection with a
     // password in a file that others may read.
     TKLVPolaczenie Znajdz(const AnsiString& ANazwa) const;
 
@@ -84,6 +86,7 @@ private:
     AnsiString FSciezka;
     AnsiString FDomyslne;
     bool FCzytelnyDlaInnych = false;
+    int FWierszWindows1250 = 0;                         // the line that is not UTF-8; 0: read as UTF-8
     std::map<std::string, TKLVPolaczenie> FPolaczenia;  // by lower-case name
     std::vector<AnsiString> FOstrzezenia;
 };

@@ -9,7 +9,9 @@
 
 #include <fstream>
 
+#include "library/data/testsupport/OdbcTestEngines.h"
 #include "outside/connection/EKLVExceptionBase.h"
+#include "outside/connection/TKLVBazaDanych.h"
 
 namespace {
 
@@ -108,4 +110,65 @@ TEST_F(TKLVPolaczeniaPlik, AUtf8CharacterThatWindows1250HasNotIsRefusedWithItsLi
         const std::string tekst = AnsiToUtf8(e.GetAnsiMessage());
         EXPECT_NE(tekst.find(", wiersz 3: znak, którego nie ma w Windows-1250"), std::string::npos) << tekst;
     }
+}
+
+// Connections added today in UTF-8 to a file whose comments an older editor
+// wrote in Windows-1250 open by their names, as a program started with
+// BAZA=Łódź asks for them; a file read as Windows-1250 because a name or a
+// value is says so when the name asked for is not in it, naming the line.
+TEST_F(TKLVPolaczeniaPlik, OnlyNamesAndValuesDecideTheFilesCodeSetAndAnUnknownNameSaysWhich) {
+    OdbcTestEngines::DropTable("sqlite", "Instalacja");
+    OdbcTestEngines::DropTable("sqlite", "Uzytkownik");
+    OdbcTestEngines::Exec("sqlite", "create table Instalacja (NrSeryjny varchar(20))");
+    OdbcTestEngines::Exec("sqlite", "create table Uzytkownik (UzId integer, Login varchar(20))");
+    OdbcTestEngines::Exec("sqlite", "insert into Uzytkownik (UzId, Login) values (1, 'admin')");
+    const std::string baza = OdbcTestEngines::SqliteDatabasePath();
+    const std::string lodz = "[Łódź]\nSilnik=sqlite\nPlik=" + baza + "\n";
+    const std::string staryKomentarz = Ansi("; Połączenia działu księgowości");
+    constexpr int Otwiera = 0, BezPowodu = -1;
+    const struct {
+        const char* Opis;
+        std::string Tresc;
+        int Wiersz;  // the line the message names, or one of the two above
+    } przypadki[] = {
+        {"an old comment above a UTF-8 section", staryKomentarz + "\n" + lodz, Otwiera},
+        {"an old comment below it", lodz + staryKomentarz + "\n", Otwiera},
+        {"an old \"#\" comment, indented, CR LF",
+         "  " + Ansi("# Łódź, ul. Piotrkowska") + "\r\n[Łódź]\r\nSilnik=sqlite\r\nPlik=" + baza + "\r\n", Otwiera},
+        {"a byte-order mark, then an old comment", "\xEF\xBB\xBF" + staryKomentarz + "\n" + lodz, Otwiera},
+        {"a file all in Windows-1250, written earlier",
+         staryKomentarz + "\n[" + Ansi("Łódź") + "]\nSilnik=sqlite\nPlik=" + baza + "\n", Otwiera},
+        {"an old value below the UTF-8 section",
+         staryKomentarz + "\n[Polaczenia]\nDomyslne=Demo\n\n" + lodz + "\n[Demo]\nPlik=" + Ansi("/srv/żółw/d.sqlite") +
+             "\n",
+         10},
+        {"an old section name, an old comment above it",
+         staryKomentarz + "\n[" + Ansi("Gdańsk") + "]\nSilnik=sqlite\nPlik=" + baza + "\n", 2},
+        {"a UTF-8 file without the name", "[Gdańsk]\nSilnik=sqlite\nPlik=" + baza + "\n", BezPowodu},
+    };
+    for (const auto& p : przypadki) {
+        SCOPED_TRACE(p.Opis);
+        const std::string sciezka = Plik(p.Tresc);
+        setenv("KELVORA_POLACZENIA", sciezka.c_str(), 1);
+        TKLVBazaDanych sesja(21, "1.0", 0);
+        try {
+            sesja.PolaczBezOkna(Ansi("Łódź"), "", true);
+            EXPECT_EQ(p.Wiersz, Otwiera) << "the connection opened";
+            EXPECT_TRUE(sesja.GetPolaczenieAktywne());
+            EXPECT_EQ(sesja.NazwaPolaczenia, Ansi("Łódź"));
+            sesja.Odlacz();
+        } catch (const EKLVBladKonfiguracji& e) {
+            const std::string tekst = AnsiToUtf8(e.GetAnsiMessage());
+            EXPECT_NE(p.Wiersz, Otwiera) << tekst;
+            EXPECT_EQ(tekst.rfind("Nieznane połączenie \"Łódź\" w pliku połączeń " + sciezka, 0), 0u) << tekst;
+            const std::string powod =
+                "odczytano jako Windows-1250, bo wiersz " + std::to_string(p.Wiersz) + " nie jest poprawnym";
+            if (p.Wiersz == BezPowodu) {
+                EXPECT_EQ(tekst.find("Windows-1250"), std::string::npos) << tekst;
+            } else {
+                EXPECT_NE(tekst.find(powod), std::string::npos) << tekst;
+            }
+        }
+    }
+    unsetenv("KELVORA_POLACZENIA");
 }
