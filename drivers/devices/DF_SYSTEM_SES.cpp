@@ -11,10 +11,11 @@ AnsiString Text(const char* text) { return text ? AnsiString(text) : AnsiString(
 
 bool Is(const char* name, const char* wanted) { return name && std::strcmp(name, wanted) == 0; }
 
-// A line or deposit that the receipt did not take breaks the receipt off
-// (the thermal layer's mark, which its receipt exports check first): from
-// then on every line, deposit and end of it fails until a new receipt is
-// begun, so no receipt prints without a line the host sold.
+// A line, deposit or storno that the receipt did not take breaks the
+// receipt off (the thermal layer's mark, which its receipt exports check
+// first) and drops it: from then on every line, deposit, storno and end of
+// it fails until a new receipt is begun, so no receipt prints other than
+// the host rang it up.
 template <class Line>
 bool BreakOffUnlessTaken(DF_SYSTEM_SES& session, Line&& line) {
     try {
@@ -65,6 +66,14 @@ bool DF_SYSTEM_SES::ZakonczenieTransakcjiFullWypas(int systemNumber, const char*
     return true;
 }
 
+// A cancelled receipt is gone, as on a fiscal printer: a later end prints
+// none of its lines, and no receipt is open until a new one begins.
+bool DF_SYSTEM_SES::AnulowanieBiezacegoParagonu() {
+    FDokument->WyczyscParagon();
+    FDokument->ParagonOtwarty = 0;
+    return true;
+}
+
 bool DF_SYSTEM_SES::CzyTransakcjaOtwarta() { return FDokument->ParagonOtwarty != 0; }
 
 bool DF_SYSTEM_SES::SprzedazTowaru(const char* name, const char* unit, short vatRate, long double quantity,
@@ -77,6 +86,19 @@ bool DF_SYSTEM_SES::SprzedazTowaru(const char* name, const char* unit, short vat
 bool DF_SYSTEM_SES::SprzedazOpakowania(const char* name, bool returned, long double quantity, long double price) {
     return BreakOffUnlessTaken(*this,
                                [&] { return FDokument->SprzedazOpakowania(Text(name), returned, quantity, price); });
+}
+
+bool DF_SYSTEM_SES::AnulowanieSprzedazyTowaru(const char* name, const char* unit, short vatRate, long double quantity,
+                                              long double price, long double discount) {
+    return BreakOffUnlessTaken(*this, [&] {
+        return FDokument->AnulowanieSprzedazyTowaru(Text(name), Text(unit), vatRate, quantity, price, discount, 0);
+    });
+}
+
+bool DF_SYSTEM_SES::AnulowanieSprzedazyOpakowania(const char* name, bool returned, long double quantity,
+                                                  long double price) {
+    return BreakOffUnlessTaken(
+        *this, [&] { return FDokument->AnulowanieSprzedazyOpakowania(Text(name), returned, quantity, price); });
 }
 
 bool DF_SYSTEM_SES::PokwitowanieWplaty(long double amount, const char* text1, const char* text2, const char* text3) {

@@ -3,14 +3,16 @@
 // layer's virtual slots, each handing the call straight to the data module
 // TDF_SYSTEM_SES (FunSys.h), which is made, ready, with this object. This is
 // the export side of the driver: it alone keeps the host's receipt-open
-// flag, and it drops what a receipt collected when a receipt begins and
-// after one has printed. A line or deposit the receipt did not take breaks
-// the receipt off as on a thermal printer: every later line, deposit and
+// flag, and it drops what a receipt collected when a receipt begins, after
+// one has printed and when one is cancelled. A storno takes its line off
+// the collected receipt. A line, deposit or storno the receipt did not take
+// breaks the receipt off as on a thermal printer: what it collected is
+// dropped, no receipt is open, and every later line, deposit, storno and
 // end of it fails, printing nothing, until a new receipt is begun. A
 // receipt end that failed (a payment refused, no printer) leaves the
 // receipt whole and open for the retry. What only a fiscal device does
-// (reports, cash state, drawer, storno lines, cancellations, the printer's
-// rates) answers success and does nothing.
+// (reports, cash state, drawer, the printer's rates) answers success and
+// does nothing.
 
 #include <memory>
 
@@ -37,17 +39,18 @@ class DF_SYSTEM_SES : public DF_THERMAL_SES {
     bool ZakonczenieTransakcjiFullWypas(int systemNumber, const char* extraName, long double cash, long double cards,
                                         long double cheques, long double vouchers, long double euroValue,
                                         long double euroAmount, long double euroRate, long double extraAmount) override;
-    bool PrzerwijTransakcje() override { return true; }
     bool CzyTransakcjaOtwarta() override;
     bool DokonczenieDrukowania() override { return true; }
     bool SprzedazTowaru(const char* name, const char* unit, short vatRate, long double quantity, long double price,
                         long double discount) override;
-    bool AnulowanieSprzedazyTowaru(const char*, const char*, short, long double, long double, long double) override {
-        return true;
-    }
+    bool AnulowanieSprzedazyTowaru(const char* name, const char* unit, short vatRate, long double quantity,
+                                   long double price, long double discount) override;
     bool SprzedazOpakowania(const char* name, bool returned, long double quantity, long double price) override;
-    bool AnulowanieSprzedazyOpakowania(const char*, bool, long double, long double) override { return true; }
-    bool AnulowanieBiezacegoParagonu() override { return true; }
+    bool AnulowanieSprzedazyOpakowania(const char* name, bool returned, long double quantity,
+                                       long double price) override;
+    // Also the thermal layer's break-off (PrzerwijTransakcje), which marks
+    // the receipt broken off first.
+    bool AnulowanieBiezacegoParagonu() override;
     bool DrukujStanKasy(long double) override { return true; }
     bool PodajStanKasy(KLVExtended*) override { return true; }
     bool RaportDobowyFiskalny() override { return true; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "drivers/devices/DF_SYSTEM_LIB.h"
 #include "library/foundation/TBrlList.h"
@@ -167,9 +168,8 @@ void TDF_SYSTEM_SES::ReadCashier() {
     Kasjer = name;
 }
 
-bool TDF_SYSTEM_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& unit, short rate, long double quantity,
-                                    long double price, long double discount, short kind) {
-    // A line that cannot be shown is refused before it joins the receipt.
+TowarRec TDF_SYSTEM_SES::NowaLinia(const AnsiString& name, const AnsiString& unit, short rate, long double quantity,
+                                   long double price, long double discount, short kind) {
     SprawdzKwoteSys(quantity);
     TowarRec line;
     line.NazwaTow = name;
@@ -181,6 +181,13 @@ bool TDF_SYSTEM_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& un
     line.RodzajPozycji = kind;
     line.Wartosc = WartoscPozycjiSys(kind, quantity, price, 0);
     line.WartoscPozycji = WartoscPozycjiSys(kind, quantity, price, line.RabatTow);
+    return line;
+}
+
+bool TDF_SYSTEM_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& unit, short rate, long double quantity,
+                                    long double price, long double discount, short kind) {
+    // A line that cannot be shown is refused before it joins the receipt.
+    const TowarRec line = NowaLinia(name, unit, rate, quantity, price, discount, kind);
     const TGroszeSys total = SumaGroszySys(DaneKoncowe.DoZaplaty, line.WartoscPozycji);
     CheckBreakdownSum(line);
     RodzajDokumentu = rdParagon;
@@ -192,6 +199,43 @@ bool TDF_SYSTEM_SES::SprzedazTowaru(const AnsiString& name, const AnsiString& un
 bool TDF_SYSTEM_SES::SprzedazOpakowania(const AnsiString& name, bool returned, long double quantity,
                                         long double price) {
     return SprzedazTowaru(name, "", -2, quantity, price, 0, returned ? 1 : 2);
+}
+
+int TDF_SYSTEM_SES::ZnajdzLinie(const TowarRec& wanted) const {
+    if (!TowarBufor) return -1;
+    for (int i = TowarBufor->PodajIlosc() - 1; i >= 0; --i) {
+        const TowarRec& line = *TowarBufor->Linia(i);
+        if (line.RodzajPozycji == wanted.RodzajPozycji && line.NazwaTow == wanted.NazwaTow &&
+            line.Jednostka == wanted.Jednostka && line.StawkaVat == wanted.StawkaVat && line.Ilosc == wanted.Ilosc &&
+            line.Cena == wanted.Cena && line.RabatTow == wanted.RabatTow)
+            return i;
+    }
+    return -1;
+}
+
+bool TDF_SYSTEM_SES::AnulowanieSprzedazyTowaru(const AnsiString& name, const AnsiString& unit, short rate,
+                                               long double quantity, long double price, long double discount,
+                                               short kind) {
+    // A storno names the line as it was sold; a line that is not on the
+    // receipt cannot be taken off it.
+    const TowarRec wanted = NowaLinia(name, unit, rate, quantity, price, discount, kind);
+    const int index = ZnajdzLinie(wanted);
+    if (index < 0) throw Exception(u"Na paragonie nie ma pozycji do stornowania: " + AnsiToUnicode(name));
+    const TGroszeSys total = SumaGroszySys(DaneKoncowe.DoZaplaty, -wanted.WartoscPozycji);
+    CheckBreakdownSumWithout(index);
+    // The other lines go into a new buffer first, so a failure on the way
+    // leaves the receipt as it was.
+    auto kept = std::make_unique<TowarBuf>();
+    for (int i = 0; i < TowarBufor->PodajIlosc(); ++i)
+        if (i != index) kept->DodajRec(TowarBufor->Linia(i));
+    TowarBufor = std::move(kept);
+    DaneKoncowe.DoZaplaty = total;
+    return true;
+}
+
+bool TDF_SYSTEM_SES::AnulowanieSprzedazyOpakowania(const AnsiString& name, bool returned, long double quantity,
+                                                   long double price) {
+    return AnulowanieSprzedazyTowaru(name, "", -2, quantity, price, 0, returned ? 1 : 2);
 }
 
 void TDF_SYSTEM_SES::ZakonczenieTransakcji(int nrSys, const AnsiString& text, long double cash, long double card,

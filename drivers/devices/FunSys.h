@@ -166,6 +166,14 @@ class TDF_SYSTEM_SES : public TComponent {
     bool SprzedazTowaru(const AnsiString& name, const AnsiString& unit, short rate, long double quantity,
                         long double price, long double discount, short kind);
     bool SprzedazOpakowania(const AnsiString& name, bool returned, long double quantity, long double price);
+    // A storno takes off the receipt the last line that has every value the
+    // storno names, and its value off the total; the breakdown and the
+    // deposits are worked out from the lines that are left. Refused, with
+    // nothing changed, when no line has them all or when a sum would reach
+    // the limit without the line.
+    bool AnulowanieSprzedazyTowaru(const AnsiString& name, const AnsiString& unit, short rate, long double quantity,
+                                   long double price, long double discount, short kind);
+    bool AnulowanieSprzedazyOpakowania(const AnsiString& name, bool returned, long double quantity, long double price);
     void ZakonczenieTransakcji(int nrSys, const AnsiString& text, long double cash, long double card,
                                long double cheque, long double voucher, long double further1, long double further2,
                                long double further3, long double further4);
@@ -214,6 +222,10 @@ class TDF_SYSTEM_SES : public TComponent {
     // Refuses a line that would bring the breakdown sum it counts in (its
     // rate's, the exempt sales', the deposits') to the limit.
     void CheckBreakdownSum(const TowarRec& line) const;
+    // Refuses the storno of the line at `index` when the sum it counts in,
+    // added up in the order the other lines came in, would reach the limit
+    // on the way.
+    void CheckBreakdownSumWithout(int index) const;
     // The VAT breakdown of the receipt being built (empty outside the build).
     // After the rates come the exempt sales, the deposits sold and the
     // deposits returned (negative).
@@ -222,6 +234,12 @@ class TDF_SYSTEM_SES : public TComponent {
     std::vector<TGroszeSys> SumyVat;
 
 private:
+    // The line as it joins the receipt; refused when it cannot be shown.
+    static TowarRec NowaLinia(const AnsiString& name, const AnsiString& unit, short rate, long double quantity,
+                              long double price, long double discount, short kind);
+    // The index of the last buffered line with every value of `wanted`;
+    // -1 when there is none.
+    int ZnajdzLinie(const TowarRec& wanted) const;
     void CreateComponents();
     void ReadConfig();
     void ReadCashier();

@@ -156,6 +156,20 @@ void TDF_SYSTEM_SES::CheckBreakdownSum(const TowarRec& line) const {
     SumaGroszySys(sum, line.WartoscPozycji);
 }
 
+void TDF_SYSTEM_SES::CheckBreakdownSumWithout(int index) const {
+    const int lines = TowarBufor ? TowarBufor->PodajIlosc() : 0;
+    if (index < 0 || index >= lines) return;
+    // Without a line of negative value (a discount above its value), a
+    // later sum on the way may reach the limit; the build adds the sums up
+    // in this order and relies on none doing so.
+    const int group = BreakdownGroup(*TowarBufor->Linia(index));
+    TGroszeSys sum = 0;
+    for (int i = 0; i < lines; ++i) {
+        const TowarRec* other = TowarBufor->Linia(i);
+        if (i != index && BreakdownGroup(*other) == group) sum = SumaGroszySys(sum, other->WartoscPozycji);
+    }
+}
+
 // The header, buyer and summary bands: each field expands its own text.
 void TDF_SYSTEM_SES::PlaceFixedBand(TMPrintBand* band, bool summary) {
     TMPrintFields* fields = band->Fields();

@@ -3,8 +3,8 @@
 // from the thermal drivers: its own library object (one more callback), a
 // session that is ready once constructed, no cancel after a failure (there
 // is no device; a receipt whose end failed stays whole for the retry, one
-// whose line was refused is broken off by its session until a new one
-// begins),
+// whose line or storno was refused is broken off by its session until a
+// new one begins),
 // four text and one numeric transaction parameter, and the printer list and
 // its default read from the print server when asked.
 

@@ -95,7 +95,7 @@ TEST_F(DrvMurExportTest, TheReceiptFlagAndTheExportsThatDoNothing) {
     EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(s), 0);
     EXPECT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
     EXPECT_EQ(Host.DFAnulowanieBiezacegoParagonu(s), 1);
-    EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(s), 1);
+    EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(s), 0);
     long double cash = 12.34L;
     EXPECT_EQ(Host.DFPodajStanKasy(s, cash), 1);
     EXPECT_EQ(cash, 12.34L);
@@ -107,11 +107,10 @@ TEST_F(DrvMurExportTest, TheReceiptFlagAndTheExportsThatDoNothing) {
     table.Rates[0] = 99;
     EXPECT_EQ(Host.DFPodajStawkiISprzedaz(s, table), 1);
     EXPECT_EQ(table.Rates[0], 99);
-    for (int result : {Host.DFDrukujStanKasy(s, 5), Host.DFRaportDobowyFiskalny(s),
-                       Host.DFRaportOkresowyFiskalny(s, "2026-01-01", "2026-01-31"),
-                       Host.DFRaportOkresowyPodsumowanie(s, "a", "b"), Host.DFOtwarcieSzuflady(s, 1),
-                       Host.DFDokonczenieDrukowania(s), Host.DFAnulowanieSprzedazyTowaru(s, "A", "szt", 2300, 1, 1, 0),
-                       Host.DFAnulowanieSprzedazyOpakowania(s, "B", 1, 1, 0)})
+    for (int result :
+         {Host.DFDrukujStanKasy(s, 5), Host.DFRaportDobowyFiskalny(s),
+          Host.DFRaportOkresowyFiskalny(s, "2026-01-01", "2026-01-31"), Host.DFRaportOkresowyPodsumowanie(s, "a", "b"),
+          Host.DFOtwarcieSzuflady(s, 1), Host.DFDokonczenieDrukowania(s)})
         EXPECT_EQ(result, 1);
     // The host's VAT rates pass through untouched.
     Host.SetRates({1, 1, 0, 0, 0, 0, 0}, {2300, 800, 0, 0, 0, 0, 0});

@@ -142,7 +142,7 @@ TEST_F(DrvMurReceiptAmountsTest, ARefusedLineFailsTheRestOfItsReceiptUntilANewOn
         EXPECT_TRUE(Has(LastError(), "Paragon nie został otwarty")) << LastError();
         EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 10, 0, 0, 0, broken, 0, 0, 0, 0, ""), 0)
             << "a second try of the end prints nothing either";
-        EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(s), 1);
+        EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(s), 0) << "the receipt broken off is not open";
 
         ASSERT_EQ(Host.DFAnulowanieBiezacegoParagonu(s), 1);
         ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
