@@ -15,7 +15,11 @@
 //
 // A failure is an Exception with the translated text. The export layer
 // reports it; after a failed receipt call it has PrzerwijTransakcje cancel
-// the receipt on the printer, so a half-built receipt never stays open.
+// the receipt on the printer, so a half-built receipt never stays open. A
+// begin the printer did not acknowledge cancels itself and leaves no receipt
+// open. The printer answers no item line and acknowledges an end whose total
+// is not its own, so an end counts only when its receipt counter moved on
+// by one since the begin.
 //
 // The communication log goes to "DF.Dbg" in the folder of the running
 // program (not the current folder, as the other drivers do), when that file
@@ -65,6 +69,7 @@ enum TFP600SesError : int {
     fpBrakOpakowan = 20,
     fpTekstUjemnychKwot = 21,
     fpNiezdefiniowanaStawka = 22,
+    fpParagonNiezaksiegowany = 23,
 };
 
 class DF_FP600_SES : public TObject {
@@ -154,6 +159,7 @@ class DF_FP600_SES : public TObject {
     DF_FP600_LIB* Lib;
     int KontekstHosta;
     std::unique_ptr<TMSerialPort> Port;
+    // Set once the printer acknowledged the begin.
     bool ParagonOtwarty = false;
     // As the host's VAT-rate callback fills it; NoRate where it gave none.
     static constexpr short NoRate = INT16_MIN;
@@ -165,6 +171,8 @@ class DF_FP600_SES : public TObject {
     bool LogWlaczony = false;
     std::unique_ptr<TMFile> Log;
     long double SumaParagonu = 0;
+    // The printer's receipt counter as the receipt began.
+    int LicznikParagonow = 0;
 
 private:
     bool SendItemLine(char kind, const char* name, const char* unit, short vatRate, long double quantity,
@@ -175,5 +183,7 @@ private:
                                long double price, long double discount);
     void SendPeriodicReport(char command, const char* from, const char* to);
     int ReadSettledCounter(char command);
+    // Whether the receipt counter moved on by one since the begin.
+    bool ReceiptBooked();
     void LogBytes(const char* bytes, int count);
 };

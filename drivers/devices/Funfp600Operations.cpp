@@ -14,6 +14,7 @@ namespace {
 
 constexpr char ESC = 0x1B;
 constexpr char LF = 0x0A;
+constexpr char ReceiptCounter = 0x66;
 // " zł" in code page 852.
 constexpr char Zloty[] = {' ', 'z', static_cast<char>(0x88)};
 
@@ -134,11 +135,25 @@ bool DF_FP600_SES::RozpoczecieTransakcji() {
     ReadConfig();
     if (ParagonOtwarty) ThrowSesError(fpPoprzedniNieZamkniety);
     CheckStatus();
+    // The printer acknowledges an end whose total is not its own and books
+    // nothing: only its receipt counter, compared at the end, tells.
+    LicznikParagonow = ReadSettledCounter(ReceiptCounter);
     SumaParagonu = 0;
     const char frame[] = {ESC, 0x21};
     SendFrame(frame, 2);
+    // Open only on the printer's word. Without it the printer may still have
+    // opened the receipt and lost only its answer: the cancel closes it, so
+    // neither side holds a receipt the host was told did not begin.
+    try {
+        WaitAck();
+    } catch (const Exception&) {
+        KLVQuietly([&] {
+            Drain();
+            AnulowanieBiezacegoParagonu();
+        });
+        throw;
+    }
     ParagonOtwarty = true;
-    WaitAck();
     return true;
 }
 
@@ -223,11 +238,29 @@ bool DF_FP600_SES::ZakonczenieTransakcji(int32_t systemNumber, long double cash,
     frame += AnsiString{ESC, 0x24};
     SendFrame(frame.data(), static_cast<int>(frame.size()));
     Czekaj(DocumentPause);
-    // Open until the printer acknowledges the end: a failed end leaves the
-    // receipt to the cancel.
-    WaitEndAck();
+    // Open until the printer's receipt counter shows the receipt booked: a
+    // failed end leaves the receipt to the cancel. The counter decides both
+    // ways, as a line the printer lost makes its total another than ours
+    // and the printer still acknowledges, while an acknowledgement lost on
+    // the line leaves a booked receipt.
+    try {
+        WaitEndAck();
+    } catch (const Exception&) {
+        bool booked = false;
+        KLVQuietly([&] { booked = ReceiptBooked(); });
+        if (!booked) throw;
+        ParagonOtwarty = false;
+        return true;
+    }
+    if (!ReceiptBooked()) ThrowSesError(fpParagonNiezaksiegowany);
     ParagonOtwarty = false;
     return true;
+}
+
+bool DF_FP600_SES::ReceiptBooked() {
+    const int counter = ReadSettledCounter(ReceiptCounter);
+    // 16 bits on the printer: the counter may wrap within the receipt.
+    return ((counter - LicznikParagonow) & 0xFFFF) == 1;
 }
 
 bool DF_FP600_SES::AnulowanieBiezacegoParagonu() {
@@ -387,7 +420,7 @@ int DF_FP600_SES::ReadSettledCounter(char command) {
 bool DF_FP600_SES::PodajNrBiezParagonuIRaportuDobowego(int* receiptNumber, int* dailyReportNumber) {
     if (receiptNumber) *receiptNumber = 0;
     if (dailyReportNumber) *dailyReportNumber = 0;
-    const int receipt = ReadSettledCounter(0x66);
+    const int receipt = ReadSettledCounter(ReceiptCounter);
     if (receiptNumber) *receiptNumber = receipt;
     if (LiczbaGrup != 7) return true;
     CzekajMs(CounterPause);

@@ -10,8 +10,9 @@ namespace {
 
 constexpr const char* Section = "drvpax_FunFP600";
 
-// Session errors 1 to 22; 22 is this system's own (a rate the printer's
-// table does not hold), keyed after the printer texts.
+// Session errors 1 to 23; 22 and 23 are this system's own (a rate the
+// printer's table does not hold, a receipt end the printer did not book),
+// keyed after the printer texts.
 constexpr TKLVText SesTexts[] = {
     {"Brak pamięci dla inicjacji zmiennej", "DF_FP600GetErrMsreturn"},
     {"Błąd inicjacji portu", "DF_FP600GetErrMsreturn_00001"},
@@ -36,6 +37,7 @@ constexpr TKLVText SesTexts[] = {
     {"Przychód (%.2Lf), Gotówka (%.2Lf), Stan kasy (%.2Lf). Ujemne kwoty zostały na raporcie wyzerowane",
      "DF_FP600GetErrMsreturn_00020"},
     {"Niezdefiniowana stawka VAT", "DF_FP600GetErrMsreturn_00037"},
+    {"Drukarka nie zaksięgowała paragonu", "DF_FP600GetErrMsreturn_00038"},
 };
 
 // Status codes 0 to 15, one per status bit.

@@ -1,6 +1,8 @@
 // drvpax: the FP600 printer over its binary protocol. The session has no
 // virtual operations, so each export calls it directly; a failed receipt
-// call has the session cancel the receipt on the printer.
+// call has the session cancel the receipt on the printer. The begin is no
+// such call (no receipt is open until the printer acknowledges it): it
+// cancels on the printer by itself when it fails after its command went.
 
 #include <memory>
 

@@ -13,6 +13,7 @@ constexpr char ACK = 0x06;
 constexpr char NAK = 0x15;
 constexpr char LF = 0x0A;
 constexpr char NoiseByte = 0x33;
+constexpr char GarbleBit = 0x01;
 const std::string Zloty("\x20\x7A\x88", 3);
 
 constexpr std::size_t ItemLength = 51;
@@ -139,15 +140,27 @@ std::string TFp600Printer::Receive(std::string_view bytes, Clock::time_point now
         }
         const std::size_t length = CommandLength(FPending);
         if (length == 0 || FPending.size() < length) continue;
-        if (static_cast<unsigned char>(FPending[1]) == FDropCommand) {
+        const auto command = static_cast<unsigned char>(FPending[1]);
+        if (command == FDropCommand) {
             FDropCommand = -1;
             FRecords.push_back({FPendingStart, Ms(now), FPending, "lost"});
             FAllRecords.push_back(FRecords.back());
             FPending.clear();
             continue;
         }
+        // The line has no check bytes: the printer takes a garbled byte as
+        // it comes.
+        if (command == FGarbleCommand && FGarbleAt < FPending.size()) {
+            FGarbleCommand = -1;
+            FPending[FGarbleAt] = static_cast<char>(FPending[FGarbleAt] ^ GarbleBit);
+        }
         std::string decoded;
-        const std::string reply = Command(FPending, decoded);
+        std::string reply = Command(FPending, decoded);
+        if (command == FMuteCommand) {
+            FMuteCommand = -1;
+            reply.clear();
+            decoded += " unanswered";
+        }
         FRecords.push_back({FPendingStart, Ms(now), FPending, decoded});
         FAllRecords.push_back(FRecords.back());
         FPending.clear();
@@ -198,13 +211,13 @@ std::string TFp600Printer::Acknowledge() {
 
 std::string TFp600Printer::Status(unsigned char byte) { return std::string{ACK, static_cast<char>(byte)}; }
 
-std::string TFp600Printer::Counter(std::vector<unsigned>& sequence, std::size_t& position, bool moving,
-                                   unsigned& moved) {
-    unsigned value = 0;
+std::string TFp600Printer::Counter(std::vector<unsigned>& sequence, std::size_t& position, bool moving, unsigned& moved,
+                                   unsigned booked) {
+    unsigned value = booked;
     if (moving) {
-        value = ++moved;
+        value += ++moved;
     } else {
-        value = sequence.empty() ? 0 : sequence[std::min(position, sequence.size() - 1)];
+        value += sequence.empty() ? 0 : sequence[std::min(position, sequence.size() - 1)];
         ++position;
     }
     return std::string{ACK, static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
@@ -218,6 +231,11 @@ std::string TFp600Printer::Command(const std::string& bytes, std::string& decode
                 decoded = "begin BAD(receipt open)";
                 return std::string(1, NAK);
             }
+            // A refused begin opens nothing.
+            if (FNaks > 0) {
+                decoded = "begin refused";
+                return Acknowledge();
+            }
             FReceiptOpen = true;
             FReceiptTotal = 0;
             FReceiptBad = false;
@@ -227,9 +245,17 @@ std::string TFp600Printer::Command(const std::string& bytes, std::string& decode
         case 0x06: decoded = DecodeItem(bytes); return std::string();
         case 0x07:
             decoded = DecodeEnd(bytes);
+            // A refused end leaves the receipt open, nothing booked.
+            if (FNaks > 0) {
+                decoded += " refused";
+                return Acknowledge();
+            }
+            // An end with another total than its lines' is acknowledged all
+            // the same, and the receipt is over, booked nowhere.
             if (decoded.find("BAD(") == std::string::npos && !FReceiptBad) {
                 for (std::size_t i = 0; i < FSales.size(); ++i) FSales[i] += FOpenSales[i];
                 FBookedTotal += FReceiptTotal;
+                ++FReceiptsBooked;
             }
             FReceiptOpen = false;
             FOpenSales = {};
@@ -259,8 +285,8 @@ std::string TFp600Printer::Command(const std::string& bytes, std::string& decode
         case 0x59: decoded = "drawer " + std::to_string(command - 0x56); return Acknowledge();
         case 0x66:
             decoded = "receipt-number";
-            return Counter(FReceiptNumbers, FReceiptAt, FReceiptMoving, FReceiptMoved);
-        case 0xD9: decoded = "daily-number"; return Counter(FDailyNumbers, FDailyAt, FDailyMoving, FDailyMoved);
+            return Counter(FReceiptNumbers, FReceiptAt, FReceiptMoving, FReceiptMoved, FReceiptsBooked);
+        case 0xD9: decoded = "daily-number"; return Counter(FDailyNumbers, FDailyAt, FDailyMoving, FDailyMoved, 0);
         case 0xD0: {
             decoded = "rates";
             std::string reply(1, ACK);
@@ -428,6 +454,7 @@ std::string TFp600Printer::Control(const std::string& line) {
         (receipt ? FReceiptMoving : FDailyMoving) = rest == "moving";
         (receipt ? FReceiptNumbers : FDailyNumbers) = NumberList(rest);
         (receipt ? FReceiptAt : FDailyAt) = 0;
+        if (receipt) FReceiptsBooked = 0;
         return "ok";
     }
     if (verb == "cts") {
@@ -462,6 +489,21 @@ std::string TFp600Printer::Control(const std::string& line) {
         unsigned command = 0;
         if (std::sscanf(rest.c_str(), "%x", &command) != 1 || command > 0xFF) return "error: drop HEX";
         FDropCommand = static_cast<int>(command);
+        return "ok";
+    }
+    if (verb == "mute") {
+        unsigned command = 0;
+        if (std::sscanf(rest.c_str(), "%x", &command) != 1 || command > 0xFF) return "error: mute HEX";
+        FMuteCommand = static_cast<int>(command);
+        return "ok";
+    }
+    if (verb == "garble") {
+        unsigned command = 0;
+        int at = 0;
+        if (std::sscanf(rest.c_str(), "%x %d", &command, &at) != 2 || command > 0xFF || at < 2)
+            return "error: garble HEX AT (AT from 2)";
+        FGarbleCommand = static_cast<int>(command);
+        FGarbleAt = static_cast<std::size_t>(at);
         return "ok";
     }
     if (verb == "refuse") {

@@ -12,13 +12,15 @@
 // begins no command is recorded as stray.
 //
 // Answers: ACK (0x06) for the commands that are acknowledged, NAK (0x15)
-// when a refusal is scripted or the command is out of order (an item line
-// with no receipt open answers nothing, as the printer does, but the second
-// status byte then shows bit 4). ESC 'T' and ESC 'U' answer ACK and a
-// status byte; ESC 0xFF the model byte (0x02 five groups, 0x11 seven), with
-// or without a leading ACK; ESC 0x66 and ESC 0xD9 ACK and a 16-bit counter,
-// low byte first; ESC 0xD0 ACK and the rates of all groups but the last,
-// high byte first, 0xFF 0xFF for a group not set.
+// when a refusal is scripted (a refused begin or end does nothing) or the
+// command is out of order (an item line with no receipt open answers
+// nothing, as the printer does, but the second status byte then shows bit
+// 4). ESC 'T' and ESC 'U' answer ACK and a status byte; ESC 0xFF the model
+// byte (0x02 five groups, 0x11 seven), with or without a leading ACK; ESC
+// 0x66 and ESC 0xD9 ACK and a 16-bit counter, low byte first (the receipt
+// counter moves on by one with every receipt booked); ESC 0xD0 ACK and the
+// rates of all groups but the last, high byte first, 0xFF 0xFF for a group
+// not set.
 //
 // Decoding: 32-bit fields are little-endian; the quantity carries its
 // decimals digit; the name is code page 852 and is shown in UTF-8; the
@@ -30,12 +32,17 @@
 //
 // Books: a receipt's lines reach the day's sales per rate letter (A to G,
 // E exempt) only when its end comes with a receipt open and the lines'
-// total; a cancelled receipt leaves nothing. The end carries no payment
-// forms, only the sum tendered: the books keep the receipts' totals.
+// total; a cancelled receipt leaves nothing. An end with another total is
+// acknowledged as any other and ends the receipt, booked nowhere: only the
+// receipt counter tells. The end carries no payment forms, only the sum
+// tendered: the books keep the receipts' totals.
 // For a hostile line the printer loses the next command of a command byte
-// unseen (recorded "lost", nothing done, no answer), refuses the next item
-// line (not booked; the second status byte shows bit 4 once), and sends up
-// to a megabyte of seeded noise before its next answer (TakeFlood).
+// unseen (recorded "lost", nothing done, no answer), carries out the next
+// command of a command byte and loses its answer ("unanswered"), takes the
+// next command of a command byte with one byte garbled (the line has no
+// check bytes), refuses the next item line (not booked; the second status
+// byte shows bit 4 once), and sends up to a megabyte of seeded noise before
+// its next answer (TakeFlood).
 //
 // CTS: the printer lowers its CTS as scripted (for a while after each
 // command, after each byte, at one byte of a frame, or for good) and counts
@@ -94,7 +101,8 @@ private:
     std::size_t CommandLength(const std::string& bytes) const;  // 0: not known yet
     std::string Acknowledge();
     std::string Status(unsigned char byte);
-    std::string Counter(std::vector<unsigned>& sequence, std::size_t& position, bool moving, unsigned& moved);
+    std::string Counter(std::vector<unsigned>& sequence, std::size_t& position, bool moving, unsigned& moved,
+                        unsigned booked);
     std::string DecodeItem(const std::string& bytes);
     std::string DecodeEnd(const std::string& bytes);
     std::string DecodePrintout(const std::string& bytes);
@@ -132,7 +140,11 @@ private:
     std::array<long long, 7> FSales{};
     long long FBookedTotal = 0;
 
-    int FDropCommand = -1;  // the command byte whose next command is lost
+    int FDropCommand = -1;    // the command byte whose next command is lost
+    int FMuteCommand = -1;    // ... whose next command is carried out, its answer lost
+    int FGarbleCommand = -1;  // ... whose next command arrives with one byte garbled
+    std::size_t FGarbleAt = 0;
+    unsigned FReceiptsBooked = 0;  // since the receipt counter was scripted
     int FRefuseItems = 0;
     bool FRefusedStatus = false;  // the next second status byte shows bit 4
     std::string FFlood;

@@ -36,8 +36,10 @@ double ProcessCpuSeconds() {
 
 // The pauses the protocol mandates for one receipt of `lines` lines: the
 // acknowledgement's 200 ms after the begin, 250 ms after each line, 3.5 s
-// and the acknowledgement's 200 ms after the end.
-constexpr double MandatedMs(int lines) { return 200 + 250.0 * lines + 3500 + 200; }
+// and the acknowledgement's 200 ms after the end, and the acknowledgement's
+// 200 ms of each of the four receipt-counter reads that tell the receipt
+// booked (two before the begin, two after the end).
+constexpr double MandatedMs(int lines) { return 200 + 250.0 * lines + 3500 + 200 + 4 * 200; }
 constexpr double WireMsPerByte = 11.0 / 9.6;
 
 // The bytes both ways: what the driver sent, and the printer's answers.
@@ -46,6 +48,7 @@ std::size_t LineBytes(const std::vector<driver_test::TFp600Command>& commands) {
     for (const driver_test::TFp600Command& c : commands) {
         bytes += c.Bytes.size();
         if (c.Decoded.rfind("status", 0) == 0) bytes += 2;
+        if (c.Decoded == "receipt-number") bytes += 3;
         if (c.Decoded == "begin" || c.Decoded.rfind("end ", 0) == 0) bytes += 1;
     }
     return bytes;

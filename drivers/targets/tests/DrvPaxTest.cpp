@@ -60,6 +60,17 @@ std::string ItemLine(char kind, const std::string& name28, int32_t quantity, cha
            Int32(price) + std::string{ESC, letter} + Int32(value);
 }
 
+// A receipt end as the simulator decodes it, then the receipt counter read
+// until two reads agree.
+std::vector<std::string> EndAndCounter(const std::string& end) { return {end, "receipt-number", "receipt-number"}; }
+
+// The simulator's books after cash receipts of `hundredths` at 23 %.
+std::string BooksAtA(long long hundredths) {
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%lld.%02lld", hundredths / 100, hundredths % 100);
+    return std::string("ok A=") + amount + " B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 total=" + amount;
+}
+
 std::string Hex(const std::string& bytes) {
     std::string text;
     for (char c : bytes) {
@@ -170,7 +181,8 @@ TEST_F(DrvPaxTest, OpeningReadsTheSettingTheRatesAndTheModel) {
 TEST_F(DrvPaxTest, AReceiptFieldByField) {
     Open();
     ASSERT_EQ(Host.DFRozpoczecieTransakcji(Session), 1) << LastError();
-    const std::vector<std::string> opening{"status1", "status2", "begin"};
+    // The receipt counter as the receipt begins, read until two reads agree.
+    const std::vector<std::string> opening{"status1", "status2", "receipt-number", "receipt-number", "begin"};
     EXPECT_EQ(Sim.Decoded(), opening);
 
     ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Ser", "kg", 2300, 2.5L, 3.98L, 0), 1) << LastError();
@@ -199,10 +211,10 @@ TEST_F(DrvPaxTest, AReceiptFieldByField) {
               "sale name='Mleko.....                  ' qty=1235/3 unit='   l' price=1000 vat=C value=1235");
 
     ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, 50, 0, 0, 0, 77), 1) << LastError();
-    sent = Sim.Commands();
-    ASSERT_EQ(sent.size(), 1u);
-    // 4.50 + 12.35 = 16.85 on the receipt; 50.00 paid, 33.15 change.
-    EXPECT_EQ(sent[0].Decoded, "end total=1685 lines=1685 [30]'     50.00 zł' [31]'        33.15 zł' [3C]'77'");
+    // 4.50 + 12.35 = 16.85 on the receipt; 50.00 paid, 33.15 change; then
+    // the receipt counter, which tells the receipt booked.
+    EXPECT_EQ(Sim.Decoded(),
+              EndAndCounter("end total=1685 lines=1685 [30]'     50.00 zł' [31]'        33.15 zł' [3C]'77'"));
     EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(Session), 0);
 }
 
@@ -223,7 +235,7 @@ TEST_F(DrvPaxTest, TheChangeLineOnlyWhenThereIsChange) {
         ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Kawa ziarnista", "op", 2300, 1, c.price, 0), 1) << LastError();
         Sim.Commands();
         ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, c.paid, 0, 0, 0, -5), 1) << LastError();
-        EXPECT_EQ(Sim.Decoded(), std::vector<std::string>{c.end});
+        EXPECT_EQ(Sim.Decoded(), EndAndCounter(c.end));
     }
 }
 
@@ -287,7 +299,7 @@ TEST_F(DrvPaxTest, DiscountsAreFoldedIntoTheLinesSoThePrintersTotalIsTheSale) {
     ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, 20, 0, 0, 0, 9), 1) << LastError();
     // 6.48 + 2.99 + 8.98 + 2.25 - 2.25 = 18.45.
     EXPECT_EQ(Sim.Decoded(),
-              std::vector<std::string>{"end total=1845 lines=1845 [30]'     20.00 zł' [31]'         1.55 zł' [3C]'9'"});
+              EndAndCounter("end total=1845 lines=1845 [30]'     20.00 zł' [31]'         1.55 zł' [3C]'9'"));
 }
 
 // The twenty-line receipt of every driver: five rates, fractional
@@ -308,7 +320,7 @@ TEST_F(DrvPaxTest, TheTwentyLineReceiptIsTheSaleToTheGrosz) {
     ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, total / 100.0L, 0, 0, 0, 1), 1) << LastError();
     const std::string sale = std::to_string(total);
     const std::vector<std::string> end = Sim.Decoded();
-    ASSERT_EQ(end.size(), 1u);
+    ASSERT_EQ(end.size(), 3u);
     EXPECT_EQ(end[0].rfind("end total=" + sale + " lines=" + sale + " ", 0), 0u) << end[0];
 }
 
@@ -398,6 +410,99 @@ TEST_F(DrvPaxTest, ReceiptOrderIsKept) {
     // The cancel goes out even with no receipt open.
     EXPECT_EQ(Host.DFAnulowanieBiezacegoParagonu(Session), 1);
     EXPECT_EQ(Sim.Decoded(), std::vector<std::string>{"cancel"});
+}
+
+// A begin the printer did not acknowledge, whether it never reached the
+// printer, reached it and lost only its answer, or was refused: the host
+// is told, no receipt is open on either side, and the next begin prints
+// the receipt once.
+TEST_F(DrvPaxTest, ABeginThePrinterDidNotAcknowledgeLeavesNoReceiptOpen) {
+    Open();
+    struct Case {
+        const char* what;
+        const char* control;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"the begin lost on the line", "drop 21", Ansi("Błąd odczytu znaku z portu drukarki")},
+        {"its acknowledgement lost", "mute 21", Ansi("Błąd odczytu znaku z portu drukarki")},
+        {"the begin refused", "nak 1", Ansi("Drukarka nie może teraz wykonać rozkazu")},
+    };
+    long long booked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int before = 0, after = 0, daily = 0;
+        ASSERT_EQ(Host.DFPodajNrBiezParagonuIRaportuDobowego(Session, before, daily), 1) << LastError();
+        ASSERT_EQ(Sim.Control(c.control), "ok");
+        EXPECT_EQ(Host.DFRozpoczecieTransakcji(Session), 0);
+        EXPECT_EQ(LastError(), c.error);
+        EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(Session), 0) << LastError();
+        EXPECT_EQ(Sim.Control("state").rfind("ok open=0", 0), 0u);
+        Sim.Commands();
+        ASSERT_EQ(Host.DFRozpoczecieTransakcji(Session), 1) << LastError();
+        ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Ser", "", 2300, 1, 1, 0), 1) << LastError();
+        ASSERT_EQ(Host.DFZakonczenieTransakcji(Session, 1, 0, 0, 0, 1), 1) << LastError();
+        booked += 100;
+        EXPECT_EQ(Sim.Control("books"), BooksAtA(booked));
+        ASSERT_EQ(Host.DFPodajNrBiezParagonuIRaportuDobowego(Session, after, daily), 1) << LastError();
+        EXPECT_EQ(after, before + 1);
+    }
+}
+
+// The printer answers no item line, and it acknowledges an end whose total
+// is not the one its lines come to, booking nothing: the end answers 1
+// exactly when the printer's receipt counter shows the receipt booked.
+TEST_F(DrvPaxTest, AReceiptEndCountsOnlyWhenThePrinterBookedIt) {
+    Open();
+    const std::string notBooked = Ansi("Drukarka nie zaksięgowała paragonu");
+    constexpr int BeforeTheEnd = 3;
+    struct Case {
+        const char* what;
+        const char* control;
+        int before;  // the line the control goes before, or BeforeTheEnd
+        int answer;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a sale line lost on the line", "drop 06", 1, 0, notBooked},
+        {"a storno line lost on the line", "drop 06", 2, 0, notBooked},
+        // The low byte of the total flipped: the printer reads 2.01.
+        {"the end's total garbled on the line", "garble 07 2", BeforeTheEnd, 0, notBooked},
+        {"the end's acknowledgement lost", "mute 07", BeforeTheEnd, 1, ""},
+        {"nothing lost", "", BeforeTheEnd, 1, ""},
+    };
+    // 2.00 + 1.00 - 1.00: the receipt comes to 2.00.
+    const auto receipt = [&](const Case* c) {
+        EXPECT_EQ(Host.DFRozpoczecieTransakcji(Session), 1) << LastError();
+        const auto strike = [&](int at) {
+            if (c && *c->control && c->before == at) EXPECT_EQ(Sim.Control(c->control), "ok");
+        };
+        strike(0);
+        EXPECT_EQ(Host.DFSprzedazTowaru(Session, "Ser", "", 2300, 1, 2, 0), 1) << LastError();
+        strike(1);
+        EXPECT_EQ(Host.DFSprzedazTowaru(Session, "Mleko", "", 2300, 1, 1, 0), 1) << LastError();
+        strike(2);
+        EXPECT_EQ(Host.DFAnulowanieSprzedazyTowaru(Session, "Mleko", "", 2300, 1, 1, 0), 1) << LastError();
+        strike(BeforeTheEnd);
+        return Host.DFZakonczenieTransakcji(Session, 2, 0, 0, 0, 1);
+    };
+    long long booked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host.ClearMessages();
+        EXPECT_EQ(receipt(&c), c.answer);
+        EXPECT_EQ(Host.Errors().empty() ? "" : LastError(), c.error);
+        booked += c.answer == 1 ? 200 : 0;
+        EXPECT_EQ(Sim.Control("books"), BooksAtA(booked));
+        EXPECT_EQ(Sim.Control("state").rfind("ok open=0", 0), 0u);
+        EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(Session), 0) << LastError();
+        // The next receipt prints as any other.
+        Host.ClearMessages();
+        EXPECT_EQ(receipt(nullptr), 1) << LastError();
+        booked += 200;
+        EXPECT_EQ(Sim.Control("books"), BooksAtA(booked));
+        Sim.Commands();
+    }
 }
 
 TEST_F(DrvPaxTest, ASaleLineThePrinterRefusesIsCancelledOnThePrinter) {

@@ -79,6 +79,19 @@ TEST(TFp600PrinterTest, OnlyAWholeReceiptReachesTheBooks) {
         {"a cancelled receipt", "", {sale, "\x1b#"}, "", none},
         {"the end lost on the line", "drop 07", {sale, end(995)}, "", none},
         {"a refused line", "refuse item", {sale, status2}, Ack + "\x10", none},
+        {"the begin refused", "nak 1", {sale, end(995)}, Ack, none},
+        {"the begin's answer lost",
+         "mute 21",
+         {sale, end(995)},
+         Ack,
+         "ok A=9.95 B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 total=9.95"},
+        // 995 is 0x03E3: the printer reads 994.
+        {"the end's total garbled", "garble 07 2", {sale, end(995)}, Ack, none},
+        {"the end's answer lost",
+         "mute 07",
+         {sale, end(995)},
+         "",
+         "ok A=9.95 B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 total=9.95"},
     };
     for (const auto& c : cases) {
         TFp600Printer printer;
@@ -98,6 +111,46 @@ TEST(TFp600PrinterTest, OnlyAWholeReceiptReachesTheBooks) {
     printer.Receive(sale, now);
     printer.Receive(end(995), now);
     EXPECT_EQ(printer.Control("books"), "ok A=9.95 B=0.00 C=0.00 D=0.00 E=0.00 F=0.00 G=0.00 total=9.95");
+}
+
+// The receipt counter moves on with the receipts booked, and with nothing
+// else: an end the printer acknowledged without booking leaves it, and so
+// does an end it refused, which leaves the receipt open.
+TEST(TFp600PrinterTest, TheReceiptCounterCountsBookedReceipts) {
+    const Clock::time_point now = Clock::now();
+    const auto end = [](int32_t total) {
+        return "\x1b\x07" + Le(total) + "\x1b\x09\x30" + "      1.00 z\x88\n" + "\x1b\x09<1\n\x1b$";
+    };
+    const std::string sale = Item(0x20, 1, 0, 100, 'A', 100);
+    const std::string counter("\x1b\x66", 2);
+    const auto number = [](unsigned value) {
+        return Ack + std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    };
+    TFp600Printer printer;
+    printer.Control("receipt-numbers 0xFFFF");
+    const struct {
+        const char* what;
+        const char* control;
+        std::vector<std::string> frames;
+        unsigned counter;
+        const char* state;
+    } steps[] = {
+        {"a whole receipt", "", {"\x1b!", sale, end(100)}, 0, "ok open=0 total=100"},  // wraps at 16 bits
+        {"another total", "", {"\x1b!", sale, end(200)}, 0, "ok open=0 total=100"},
+        {"a cancelled receipt", "", {"\x1b!", sale, "\x1b#"}, 0, "ok open=0 total=100"},
+        {"a receipt begun", "", {"\x1b!", sale}, 0, "ok open=1 total=100"},
+        {"its end refused", "nak 1", {end(100)}, 0, "ok open=1 total=100"},
+        {"the refused receipt ended", "", {end(100)}, 1, "ok open=0 total=100"},
+    };
+    for (const auto& s : steps) {
+        if (*s.control) EXPECT_EQ(printer.Control(s.control), "ok") << s.what;
+        for (const std::string& frame : s.frames) printer.Receive(frame, now);
+        EXPECT_EQ(printer.Receive(counter, now), number(s.counter)) << s.what;
+        EXPECT_EQ(printer.Control("state"), s.state) << s.what;
+    }
+    // Scripted anew, the counter starts from the script.
+    printer.Control("receipt-numbers 5");
+    EXPECT_EQ(printer.Receive(counter, now), number(5));
 }
 
 // The flood comes once, before the next answer, the same for the same seed.
@@ -163,6 +216,10 @@ TEST(TFp600PrinterTest, AnswersAsScripted) {
     EXPECT_EQ(printer.Receive("\x1b\x66", now), std::string("\x06\x2a\x01", 3));
     EXPECT_EQ(printer.Receive("\x1b!", now), Ack);
     EXPECT_EQ(printer.Receive("\x1b!", now), Nak);  // a receipt is open already
+    EXPECT_EQ(printer.Control("mute 2a"), "ok");
+    EXPECT_EQ(printer.Receive("\x1b\x2a", now), "");
+    EXPECT_EQ(printer.Receive("\x1b\x2a", now), Ack);  // the next one only
+    EXPECT_EQ(printer.Control("garble 07 1").rfind("error", 0), 0u);
     EXPECT_EQ(printer.Control("silent"), "ok");
     EXPECT_EQ(printer.Receive("\x1bT", now), "");
     EXPECT_EQ(printer.Control("frobnicate").rfind("error", 0), 0u);
