@@ -294,9 +294,12 @@ public:
         // the folder's half, or the key of the delivery's stored orders when
         // another reader began it.
         AnsiString Skrot;
-        // The halves a stored key is recognised by as this delivery's.
-        AnsiString PolowaWymiany;
-        AnsiString PolowaFolderu;
+        // This delivery's key as each reader known to have taken part in
+        // the file's deliveries would make it, this reader's own first: a
+        // stored key that shares a half with one of them is the delivery's.
+        std::vector<AnsiString> Czytelnicy;
+        // The file's deliveries finished before this one.
+        int Wczesniejsze = 0;
     };
     TPochodzeniePliku PlikZrodlowy;
     void UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString& SkrotTresci, const AnsiString& SkrotFolderu,
@@ -413,6 +416,12 @@ private:
     std::set<std::string> FNieprzemianowane;
     // The key of the file being read, as its deliveries are counted.
     AnsiString FSkrotPliku;
+    // Whether FSkrotPliku is among the file's recorded readers already.
+    bool FCzytelnikZapisany = false;
+    // Records this reader as one of the file's, once.
+    void ZapiszSiebieJakoCzytelnika();
+    // Records a reader's key for the file (XmlImportPochodzenie.cpp).
+    void ZapiszCzytelnika(const AnsiString& Klucz);
     // The keys of earlier versions for the delivery being read, moved to
     // its key of this version.
     void PrzeniesDawneKlucze(const AnsiString& DawnyFolderu, const AnsiString& DawnyPlikuWSciezce,

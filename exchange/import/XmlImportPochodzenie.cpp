@@ -20,9 +20,27 @@
 //   name of its own) finishes the file as well.
 // A stored key that holds either half of the reader's own belongs to the
 // delivery, and what the reader writes then carries on under that key, so
-// one delivery keeps one key through every takeover. Keys that earlier
-// versions stored (the folder's digest alone) are moved to the new form
-// when the file is read in its folder, so that the folder may move later.
+// one delivery keeps one key through every takeover.
+//
+// A takeover may follow a takeover: the folder copied, then a standby on
+// the copy, or a standby, then its folder copied. The third reader may
+// share no half with the key the orders carry, only with the reader before
+// it. So a reader that carries on a delivery begun under another key is
+// recorded as a reader of the file, a row of PlikImportu under the file's
+// name after ZnakCzytelnika (no file's name begins with it, so the rows are
+// never taken for finished deliveries, by this version or an earlier one).
+// A reader counts as its own every recorded reader and finished delivery of
+// the file that shares a half with itself or with one counted already: a
+// chain of takeovers, each sharing a half with one before it, is one
+// exchange of the file, and another exchange that only got the same file
+// shares none. Its deliveries are counted among them all, so every reader of
+// the chain numbers the delivery alike.
+//
+// Keys that earlier versions stored (the folder's digest alone) are moved
+// to the new form when the file is read in its folder, so that the folder
+// may move later.
+
+#include <algorithm>
 
 #include "exchange/import/XmlImport.h"
 #include "exchange/import/detail/PlikZamowien_p.h"
@@ -38,6 +56,9 @@ namespace {
 
 constexpr int DlugoscNazwyPliku = 255;
 constexpr size_t DlugoscPolowy = 32;
+// Before the file's name in the rows of PlikImportu that record a reader of
+// the file rather than a finished delivery.
+constexpr const char* ZnakCzytelnika = "/";
 
 AnsiString Polowa(const AnsiString& Skrot) { return Skrot.substr(0, DlugoscPolowy); }
 
@@ -47,16 +68,53 @@ AnsiString Kolejny(const AnsiString& Skrot, int Wczesniejsze) {
     return Wczesniejsze == 0 || Skrot.empty() ? Skrot : klv_import::SkrotSha256(Skrot + "/" + IntToStr(Wczesniejsze));
 }
 
-bool NalezyDoDostawy(const AnsiString& Zapisany, const AnsiString& PolowaWymiany, const AnsiString& PolowaFolderu) {
-    return Zapisany.size() == 2 * DlugoscPolowy && (Zapisany.compare(0, DlugoscPolowy, PolowaWymiany) == 0 ||
-                                                    Zapisany.compare(DlugoscPolowy, DlugoscPolowy, PolowaFolderu) == 0);
+// Whether a stored key shares a half with one of the delivery's keys.
+bool NalezyDoDostawy(const AnsiString& Zapisany, const AnsiString& Klucz) {
+    return Zapisany.size() == 2 * DlugoscPolowy && Klucz.size() == 2 * DlugoscPolowy &&
+           (Zapisany.compare(0, DlugoscPolowy, Klucz, 0, DlugoscPolowy) == 0 ||
+            Zapisany.compare(DlugoscPolowy, DlugoscPolowy, Klucz, DlugoscPolowy, DlugoscPolowy) == 0);
 }
+
+bool NalezyDoDostawy(const AnsiString& Zapisany, const std::vector<AnsiString>& Klucze) {
+    return std::any_of(Klucze.begin(), Klucze.end(),
+                       [&](const AnsiString& Klucz) { return NalezyDoDostawy(Zapisany, Klucz); });
+}
+
+// A reader's key for the delivery after the earlier ones: each half on its own.
+AnsiString KluczDostawy(const AnsiString& Czytelnik, int Wczesniejsze) {
+    return Polowa(Kolejny(Czytelnik.substr(0, DlugoscPolowy), Wczesniejsze)) +
+           Polowa(Kolejny(Czytelnik.substr(DlugoscPolowy, DlugoscPolowy), Wczesniejsze));
+}
+
+// A row of PlikImportu under the file's name.
+struct TWierszPliku {
+    AnsiString Skrot;
+    bool Zakonczony;    // a finished delivery; else a reader of the file
+    bool Swoj = false;  // linked to the reader by a shared half
+};
 
 void Otworz(TKMQuery& Q, TKLVBazaDanych* Baza, const AnsiString& Sql) {
     Baza->PowiazQuery(&Q);
     Q.SetForwardOnly(true);
     Q.GetSQL()->SetText(Sql);
     Q.Open();
+}
+
+std::vector<TWierszPliku> WierszePliku(TKLVBazaDanych* Baza, const AnsiString& NazwaPliku) {
+    // Found by the file's name: a folder holds few deliveries of one name,
+    // and fewer takeovers.
+    const AnsiString nazwa = TxTools(NazwaPliku).ToDBField(DlugoscNazwyPliku);
+    const AnsiString czytelnika = TxTools(ZnakCzytelnika + NazwaPliku).ToDBField(DlugoscNazwyPliku);
+    TKMQuery q(nullptr);
+    Otworz(q, Baza,
+           AnsiString("select SkrotPliku, NazwaPliku from PlikImportu where NazwaPliku in (") + nazwa + ", " +
+               czytelnika + ")");
+    std::vector<TWierszPliku> wiersze;
+    const TMField* skrot = q.FieldByName("SkrotPliku");
+    const TMField* zapisana = q.FieldByName("NazwaPliku");
+    for (; !q.GetEof(); q.Next())
+        wiersze.push_back({skrot->GetAsString(), zapisana->GetAsString().rfind(ZnakCzytelnika, 0) != 0});
+    return wiersze;
 }
 
 }  // namespace
@@ -93,10 +151,33 @@ bool XmlImport::ZPlikuZrodlowego(int DokId) {
     Otworz(q, Wykazy->BazaDanych, AnsiString("select SkrotPliku from DokPlikImportu where DokId = ") + IntToStr(DokId));
     if (q.GetEof()) return false;
     const AnsiString zapisany = q.FieldByName("SkrotPliku")->GetAsString();
-    if (!NalezyDoDostawy(zapisany, PlikZrodlowy.PolowaWymiany, PlikZrodlowy.PolowaFolderu)) return false;
-    // Begun by another reader of the same delivery: carried on under its key.
+    if (zapisany == PlikZrodlowy.Skrot) return true;
+    if (!NalezyDoDostawy(zapisany, PlikZrodlowy.Czytelnicy)) return false;
+    // Begun by another reader of the same delivery: carried on under its key,
+    // and this reader recorded, so that whoever takes the file over from it
+    // knows the delivery by this reader's halves too.
     PlikZrodlowy.Skrot = zapisany;
+    ZapiszSiebieJakoCzytelnika();
+    // The key of a file's first delivery is its first reader's own, which
+    // no row may hold yet: recorded too, so that a later reader sharing a
+    // half with that one alone still finds the rest of the file's readers
+    // and counts the delivery finished when the file is sent again.
+    const std::vector<AnsiString>& znani = PlikZrodlowy.Czytelnicy;
+    if (PlikZrodlowy.Wczesniejsze == 0 && std::find(znani.begin(), znani.end(), zapisany) == znani.end())
+        ZapiszCzytelnika(zapisany);
     return true;
+}
+
+void XmlImport::ZapiszSiebieJakoCzytelnika() {
+    if (FCzytelnikZapisany || FSkrotPliku.empty()) return;
+    ZapiszCzytelnika(FSkrotPliku);
+    FCzytelnikZapisany = true;
+}
+
+void XmlImport::ZapiszCzytelnika(const AnsiString& Klucz) {
+    Wykazy->BazaDanych->ExecSQL(AnsiString("insert into PlikImportu(SkrotPliku, NazwaPliku) values (") +
+                                TxTools(Klucz).ToDBField(-1) + ", " +
+                                TxTools(ZnakCzytelnika + PlikZrodlowy.NazwaPliku).ToDBField(DlugoscNazwyPliku) + ")");
 }
 
 AnsiString XmlImport::TozsamoscWymiany() const {
@@ -106,34 +187,46 @@ AnsiString XmlImport::TozsamoscWymiany() const {
 
 void XmlImport::UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString& SkrotTresci,
                                  const AnsiString& SkrotFolderu, const AnsiString& SkrotDawny) {
-    TKLVBazaDanych* baza = Wykazy->BazaDanych;
     const AnsiString wymiany = Polowa(klv_import::SkrotSha256(TozsamoscWymiany() + '\0' + SkrotTresci));
-    const AnsiString folderu = Polowa(SkrotFolderu);
-    const std::set<AnsiString> dawne = {SkrotFolderu, SkrotDawny};
+    FSkrotPliku = wymiany + Polowa(SkrotFolderu);
+    std::vector<TWierszPliku> wiersze = WierszePliku(Wykazy->BazaDanych, NazwaPliku);
+    // This reader, and every recorded reader and finished delivery linked
+    // to it by a shared half, however many links away.
+    std::vector<AnsiString> czytelnicy = {FSkrotPliku};
+    for (bool dodany = true; dodany;) {
+        dodany = false;
+        for (TWierszPliku& w : wiersze) {
+            if (w.Swoj || !NalezyDoDostawy(w.Skrot, czytelnicy)) continue;
+            w.Swoj = dodany = true;
+            if (std::find(czytelnicy.begin(), czytelnicy.end(), w.Skrot) == czytelnicy.end())
+                czytelnicy.push_back(w.Skrot);
+        }
+    }
     // A delivery of the same bytes under the same name after an earlier one
     // was finished is the shop sending it again: its orders get a key of
     // their own, so the earlier delivery's orders are refused as present.
-    // They are found by the file's name (the name alone is no index, but
-    // a folder holds few deliveries of one name), and counted by the halves.
+    const std::set<AnsiString> dawne = {SkrotFolderu, SkrotDawny};
     int wczesniejsze = 0;
     bool dawneZakonczone = false;
-    {
-        TKMQuery q(nullptr);
-        Otworz(q, baza,
-               AnsiString("select SkrotPliku from PlikImportu where NazwaPliku = ") +
-                   TxTools(NazwaPliku).ToDBField(DlugoscNazwyPliku));
-        for (const TMField* skrot = q.FieldByName("SkrotPliku"); !q.GetEof(); q.Next()) {
-            const AnsiString zapisany = skrot->GetAsString();
-            const bool dawny = dawne.count(zapisany) > 0;
-            dawneZakonczone = dawneZakonczone || dawny;
-            if (dawny || NalezyDoDostawy(zapisany, wymiany, folderu)) ++wczesniejsze;
-        }
+    FCzytelnikZapisany = false;
+    for (const TWierszPliku& w : wiersze) {
+        // A finished delivery of an earlier version's key is moved to this
+        // reader's below.
+        const bool dawny = w.Zakonczony && dawne.count(w.Skrot) > 0;
+        FCzytelnikZapisany = FCzytelnikZapisany || w.Skrot == FSkrotPliku || dawny;
+        dawneZakonczone = dawneZakonczone || dawny;
+        if (w.Zakonczony && (dawny || w.Swoj)) ++wczesniejsze;
     }
     PlikZrodlowy.NazwaPliku = NazwaPliku;
-    PlikZrodlowy.PolowaWymiany = Polowa(Kolejny(wymiany, wczesniejsze));
-    PlikZrodlowy.PolowaFolderu = Polowa(Kolejny(folderu, wczesniejsze));
-    PlikZrodlowy.Skrot = PlikZrodlowy.PolowaWymiany + PlikZrodlowy.PolowaFolderu;
-    FSkrotPliku = wymiany + folderu;
+    PlikZrodlowy.Czytelnicy.clear();
+    for (const AnsiString& czytelnik : czytelnicy)
+        PlikZrodlowy.Czytelnicy.push_back(KluczDostawy(czytelnik, wczesniejsze));
+    PlikZrodlowy.Skrot = PlikZrodlowy.Czytelnicy.front();
+    PlikZrodlowy.Wczesniejsze = wczesniejsze;
+    // The file sent again: the delivery's key comes from the count of the
+    // earlier ones, which a reader taking it over finds through this
+    // reader's row.
+    if (wczesniejsze > 0) ZapiszSiebieJakoCzytelnika();
     PrzeniesDawneKlucze(Kolejny(SkrotFolderu, wczesniejsze), Kolejny(SkrotDawny, wczesniejsze),
                         dawneZakonczone ? dawne : std::set<AnsiString>());
 }
@@ -170,4 +263,5 @@ void XmlImport::ZakonczPochodzenie() {
 void XmlImport::ZapomnijPochodzenie() {
     PlikZrodlowy = TPochodzeniePliku();
     FSkrotPliku.clear();
+    FCzytelnikZapisany = false;
 }

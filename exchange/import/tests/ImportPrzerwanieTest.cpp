@@ -28,11 +28,12 @@ namespace {
 class PrzerwanyImport : public TImportTestu {
 protected:
     // Runs the import in a child that kills itself when it logs a line that
-    // begins with APunkt; true when it died so.
-    bool UruchomIZabij(const std::string& APunkt) {
+    // begins with APunkt; true when it died so. APolaczenie is the name the
+    // service reaches the database by.
+    bool UruchomIZabij(const std::string& APunkt, const char* APolaczenie = "Test") {
         const pid_t pid = fork();
         if (pid == 0) {
-            TPolaczenieTestu polaczenie("Test");
+            TPolaczenieTestu polaczenie(APolaczenie);
             SklIntImporter importer(polaczenie.Wykazy.get(), &Konfig, [&](const AnsiString& t, int, bool) {
                 if (AnsiToUtf8(t).rfind(APunkt, 0) == 0) raise(SIGKILL);
             });
@@ -42,6 +43,16 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+    // One whole import run of the service under the connection name
+    // APolaczenie, its lines in this fixture's log.
+    void Importuj(const char* APolaczenie) {
+        Log.clear();
+        TPolaczenieTestu polaczenie(APolaczenie);
+        SklIntImporter importer(polaczenie.Wykazy.get(), &Konfig, Zapisuj());
+        importer.NazwaDanychDostawy = "dane_dostawy";
+        importer.NazwaDanychFaktury = "dane_faktury_vat";
+        importer.WykonajImport();
     }
 };
 
@@ -256,6 +267,96 @@ TEST_P(PrzerwanyImport, AnotherExchangesFolderWithTheSameFileKeepsItsOwnDelivery
     EXPECT_FALSE(Jest("imp_dok_0001_e.xml"));
     for (int nr = 971; nr <= 976; ++nr)
         EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49 and Param1 = " + std::to_string(nr)), 1) << nr;
+}
+
+namespace {
+
+// Who reads an interrupted file next: the service that read it last, on a
+// copy of its folder on another disk (Kopia), or a service under another
+// connection name on the folder as it is (a standby).
+struct TPrzejecie {
+    const char* Polaczenie;
+    bool Kopia;
+};
+
+struct TPrzejeciaPliku {
+    const char* Opis;
+    std::vector<TPrzejecie> Przejecia;
+};
+
+}  // namespace
+
+// The file is taken over more than once, each reader killed in the middle
+// of it after some orders of its own: whichever chain of copies and
+// standbys takes it, the last reader finishes it with every order stored
+// once and none refused, and the same file sent again afterwards is a new
+// delivery, all of whose orders are refused as present, whichever reader of
+// the chain gets it.
+TEST_P(PrzerwanyImport, AFileTakenOverTwiceByCopyOrStandbyFinishesWithoutARefusal) {
+    DodajPolaczenie("Drugie");
+    DodajPolaczenie("Trzecie");
+    const std::vector<TPrzejeciaPliku> przypadki = {
+        {"copied, then a standby", {{"Test", true}, {"Drugie", false}}},
+        {"a standby, then copied for it", {{"Drugie", false}, {"Drugie", true}}},
+        {"a standby, then copied for the first service", {{"Drugie", false}, {"Test", true}}},
+        {"copied twice", {{"Test", true}, {"Test", true}}},
+        {"two standbys", {{"Drugie", false}, {"Trzecie", false}}},
+        {"copied, a standby, copied for it", {{"Test", true}, {"Drugie", false}, {"Drugie", true}}},
+    };
+    // Each reader writes this many orders before it is killed.
+    constexpr int NaCzytelnika = 4;
+    int przypadek = 0;
+    for (const TPrzejeciaPliku& p : przypadki) {
+        SCOPED_TRACE(p.Opis);
+        ++przypadek;
+        const int pierwsze = 1000 * przypadek + 1;
+        const int ile = NaCzytelnika * static_cast<int>(p.Przejecia.size() + 1);
+        const std::string nazwa = "imp_dok_0001_t" + std::to_string(przypadek) + ".xml";
+        const std::string tresc = PlikZamowien(pierwsze, ile);
+        std::vector<std::unique_ptr<TFolderTestu>> dyski;
+        dyski.push_back(std::make_unique<TFolderTestu>());
+        std::string folder = dyski.back()->Sciezka();
+        Konfig.KatImportu = folder;
+        ZapiszBajty(folder + "/" + nazwa, tresc);
+        const char* czyta = "Test";
+        for (size_t k = 0; k <= p.Przejecia.size(); ++k) {
+            if (k > 0) {
+                const TPrzejecie& przejecie = p.Przejecia[k - 1];
+                if (przejecie.Kopia) {
+                    dyski.push_back(std::make_unique<TFolderTestu>());
+                    const std::string kopia = dyski.back()->Plik("zamowienia");
+                    std::filesystem::copy(folder, kopia, std::filesystem::copy_options::recursive);
+                    std::filesystem::remove(folder + "/" + nazwa);
+                    folder = kopia;
+                    Konfig.KatImportu = folder;
+                }
+                czyta = przejecie.Polaczenie;
+            }
+            if (k == p.Przejecia.size()) break;
+            const int zabity = pierwsze + NaCzytelnika * static_cast<int>(k + 1);
+            ASSERT_TRUE(UruchomIZabij("Zapisano dokument zamówienia: WWW/" + std::to_string(zabity), czyta));
+            ASSERT_EQ(Liczba("select count(*) from Dok where TypDok = 49 and Param1 >= " + std::to_string(pierwsze)),
+                      zabity - pierwsze);
+        }
+        Importuj(czyta);
+        for (int nr = pierwsze; nr < pierwsze + ile; ++nr)
+            EXPECT_EQ(Liczba("select count(*) from Dok where TypDok = 49 and Param1 = " + std::to_string(nr)), 1) << nr;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + nazwa)) << CalyLog();
+        EXPECT_FALSE(std::filesystem::exists(folder + "/err_" + nazwa)) << CzytajBajty(folder + "/err_" + nazwa);
+        EXPECT_FALSE(Zalogowano("istnieje już w bazie")) << CalyLog();
+        EXPECT_EQ(Liczba("select count(distinct SkrotPliku) from DokPlikImportu where NazwaPliku = '" + nazwa + "'"),
+                  1);
+        // The shop sends the very same file again, and the first service
+        // reads it from yet another copy of the folder: it is known to have
+        // been finished, though by another reader.
+        dyski.push_back(std::make_unique<TFolderTestu>());
+        Konfig.KatImportu = dyski.back()->Sciezka();
+        ZapiszBajty(Konfig.KatImportu + "/" + nazwa, tresc);
+        Importuj("Test");
+        EXPECT_EQ(OdrzuconeJakoObecne(CzytajBajty(Konfig.KatImportu + "/err_" + nazwa)),
+                  Zakres(pierwsze, pierwsze + ile - 1))
+            << CalyLog();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, PrzerwanyImport, ::testing::Values("sqlite", "postgresql"));
