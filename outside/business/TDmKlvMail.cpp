@@ -197,9 +197,9 @@ TOcenaWysylki OcenWysylke(const TPrzebieg& APrzebieg, CURLcode AWynik, const std
     const std::string nieOdpowiedzial = AUrl + ": serwer nie potwierdził przyjęcia całej wiadomości ";
     switch (APrzebieg.Etap) {
         case TEtapWysylki::CzekaNaOdpowiedz:
-            // Sent whole and never answered, the one case where the server
-            // may hold a message it did not take: the wait for its answer
-            // ran out with the connection open, or a stop came in it.
+            // Sent whole and never answered, which the caller may send once
+            // more as the same message: only the wait for the answer running
+            // out with the connection open, or a stop in that wait.
             if (APrzebieg.Przerwanie == TPrzerwanie::Zatrzymanie)
                 return {TKLVBladPoczty::BezOdpowiedzi, nieOdpowiedzial + "(przerwano na żądanie zatrzymania)"};
             if (APrzebieg.Przerwanie == TPrzerwanie::CzasMinal || AWynik == CURLE_OPERATION_TIMEDOUT)
