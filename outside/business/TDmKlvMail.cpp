@@ -21,34 +21,58 @@
 
 namespace {
 
-// What one send reads and hears: the message handed out piece by piece,
-// the server's last reply line, and whether the server took the message.
+// Where one send stands. It only moves forward, each step on what libcurl
+// reports to the callbacks below, and what the send came to is read from it
+// and libcurl's result alone (OcenWysylke).
+enum class TEtapWysylki {
+    // Connecting, the greeting, the commands before the data.
+    Rozmowa,
+    // The server said to go on with the data (its 354): the message is on
+    // its way.
+    Dane,
+    // libcurl has read the last byte of the message: the answer to its final
+    // dot is awaited. A small message is here as soon as it fits the socket's
+    // buffers, before the server has it.
+    CzekaNaOdpowiedz,
+    // The server answered the final dot with its 250: the message is its.
+    Przyjeta,
+    // The server answered the final dot with a refusal.
+    Odrzucona,
+};
+
+// Why PostepWysylki ended the transfer, when it did.
+enum class TPrzerwanie {
+    Brak,
+    // A bound on a wait passed.
+    CzasMinal,
+    // CzyPrzerwac asked to stop.
+    Zatrzymanie,
+};
+
+// What one send reads and hears: the message handed out piece by piece, the
+// server's last reply line, the step it stands at and the waits it runs.
 struct TPrzebieg {
     const std::string* Dane = nullptr;
     size_t Pozycja = 0;
-    bool KoniecDanych = false;
-    bool Przyjeta = false;
-    // The server said something to the whole message (a refusal: a 250
-    // makes it Przyjeta).
-    bool OdpowiedzNaDane = false;
+    TEtapWysylki Etap = TEtapWysylki::Rozmowa;
+    // Once set, every later call of PostepWysylki ends the transfer too:
+    // the goodbye after it is not awaited either.
+    TPrzerwanie Przerwanie = TPrzerwanie::Brak;
     std::string OstatniaOdpowiedz;
     const std::function<bool()>* CzyPrzerwac = nullptr;
-    bool Przerwano = false;
-    std::optional<std::chrono::steady_clock::time_point> ZatrzymanieOd;
     // The bound on each wait for a reply, kept here: libcurl's own lets a
     // wait run to about twice the bound, and starts again for the QUIT
     // after an end of data that was not answered.
     std::chrono::seconds CzasNaOdpowiedz{TDmKlvMail::DomyslnyCzasOczekiwania};
+    // Since when a reply is awaited: from the send's start for the
+    // connection and the greeting, then from each line the client sent and
+    // from the last of the data; none once the server has answered.
+    std::optional<std::chrono::steady_clock::time_point> OdpowiedzOd;
     // When the last of the message was handed out: its answer and the
     // goodbye after it share one bound from then.
     std::optional<std::chrono::steady_clock::time_point> KoniecDanychOd;
-    // Since when a reply is awaited: from the send's start for the
-    // connection and the greeting, then from each line the client sent;
-    // none once the server has answered the last one.
-    std::optional<std::chrono::steady_clock::time_point> OdpowiedzOd;
-    bool Start = false;
-    // A bound passed: nothing more is awaited.
-    bool CzasMinal = false;
+    // When a stop was first asked.
+    std::optional<std::chrono::steady_clock::time_point> ZatrzymanieOd;
 };
 
 // Once the whole message is out, the server's answer decides whether it was
@@ -61,8 +85,8 @@ size_t CzytajWiadomosc(char* ABufor, size_t ARozmiar, size_t ALiczba, void* APrz
     const size_t n = std::min(ARozmiar * ALiczba, p->Dane->size() - p->Pozycja);
     std::memcpy(ABufor, p->Dane->data() + p->Pozycja, n);
     p->Pozycja += n;
-    if (n == 0 && !p->KoniecDanych) {
-        p->KoniecDanych = true;
+    if (n == 0 && p->Etap < TEtapWysylki::CzekaNaOdpowiedz) {
+        p->Etap = TEtapWysylki::CzekaNaOdpowiedz;
         p->KoniecDanychOd = p->OdpowiedzOd = std::chrono::steady_clock::now();
     }
     return n;
@@ -90,12 +114,11 @@ int SluchajSerwera(CURL*, curl_infotype ARodzaj, char* ADane, size_t ARozmiar, v
     if (ARodzaj != CURLINFO_HEADER_IN) return 0;
     p->OdpowiedzOd.reset();
     const std::string odpowiedz = BezpiecznaOdpowiedz(ADane, ARozmiar);
+    if (p->Etap == TEtapWysylki::Rozmowa && odpowiedz.rfind("354", 0) == 0) p->Etap = TEtapWysylki::Dane;
     // The reply to the data's final dot: the message is the server's now,
     // or it was refused.
-    if (p->KoniecDanych && !odpowiedz.empty()) {
-        if (odpowiedz.rfind("250", 0) == 0) p->Przyjeta = true;
-        else if (!p->Przyjeta) p->OdpowiedzNaDane = true;
-    }
+    if (p->Etap == TEtapWysylki::CzekaNaOdpowiedz && !odpowiedz.empty())
+        p->Etap = odpowiedz.rfind("250", 0) == 0 ? TEtapWysylki::Przyjeta : TEtapWysylki::Odrzucona;
     // The goodbye to the QUIT after a failure must not hide its reason.
     if (odpowiedz.rfind("221", 0) != 0) p->OstatniaOdpowiedz = odpowiedz;
     return 0;
@@ -103,16 +126,12 @@ int SluchajSerwera(CURL*, curl_infotype ARodzaj, char* ADane, size_t ARozmiar, v
 
 int PostepWysylki(void* APrzebieg, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* p = static_cast<TPrzebieg*>(APrzebieg);
+    if (p->Przerwanie != TPrzerwanie::Brak) return 1;
     const auto teraz = std::chrono::steady_clock::now();
-    if (!p->Start) {
-        p->Start = true;
-        p->OdpowiedzOd = teraz;
-    }
-    const bool czekaNaOdpowiedz = p->KoniecDanych && !p->Przyjeta && !p->OdpowiedzNaDane;
-    // Once the bound passed, the goodbye is not awaited either.
-    if (p->CzasMinal || (czekaNaOdpowiedz && teraz - *p->KoniecDanychOd >= p->CzasNaOdpowiedz) ||
+    const bool czekaNaOdpowiedz = p->Etap == TEtapWysylki::CzekaNaOdpowiedz;
+    if ((czekaNaOdpowiedz && teraz - *p->KoniecDanychOd >= p->CzasNaOdpowiedz) ||
         (p->OdpowiedzOd && teraz - *p->OdpowiedzOd >= p->CzasNaOdpowiedz)) {
-        p->CzasMinal = true;
+        p->Przerwanie = TPrzerwanie::CzasMinal;
         return 1;
     }
     if (!p->ZatrzymanieOd) {
@@ -120,8 +139,14 @@ int PostepWysylki(void* APrzebieg, curl_off_t, curl_off_t, curl_off_t, curl_off_
         p->ZatrzymanieOd = teraz;
     }
     if (czekaNaOdpowiedz && teraz - *p->ZatrzymanieOd < CzasNaOdpowiedzPoDanych) return 0;
-    p->Przerwano = true;
+    p->Przerwanie = TPrzerwanie::Zatrzymanie;
     return 1;
+}
+
+// libcurl's result for a connection that broke: a reset, a close, an error
+// receiving or sending.
+bool CzyZerwane(CURLcode AWynik) {
+    return AWynik == CURLE_RECV_ERROR || AWynik == CURLE_SEND_ERROR || AWynik == CURLE_GOT_NOTHING;
 }
 
 TKLVBladPoczty RodzajBleduCurl(CURLcode AWynik, const std::string& AOdpowiedz) {
@@ -145,13 +170,64 @@ TKLVBladPoczty RodzajBleduCurl(CURLcode AWynik, const std::string& AOdpowiedz) {
         default: break;
     }
     // A refusal of this message, for now (4xx) or for good (5xx), unless
-    // the server is closing ("421").
+    // the server is closing ("421"). libcurl names a refused recipient a
+    // send error too, so the server's words come first.
     if (odmowa) {
         if (AOdpowiedz.rfind("421", 0) == 0) return TKLVBladPoczty::Serwer;
         return AOdpowiedz[0] == '4' ? TKLVBladPoczty::OdmowaChwilowa : TKLVBladPoczty::Wiadomosc;
     }
-    return AWynik == CURLE_RECV_ERROR || AWynik == CURLE_WEIRD_SERVER_REPLY ? TKLVBladPoczty::Serwer
-                                                                            : TKLVBladPoczty::Wiadomosc;
+    // Without a refusal, a receive or send error is the connection that
+    // broke (a reset, a close), and a reply past reading the server's.
+    return CzyZerwane(AWynik) || AWynik == CURLE_WEIRD_SERVER_REPLY ? TKLVBladPoczty::Serwer
+                                                                    : TKLVBladPoczty::Wiadomosc;
+}
+
+// What a send came to: its kind of failure and the reason, read from the
+// step it stood at when libcurl returned and from why it ended.
+struct TOcenaWysylki {
+    TKLVBladPoczty Rodzaj = TKLVBladPoczty::Brak;
+    std::string Powod;
+};
+
+TOcenaWysylki OcenWysylke(const TPrzebieg& APrzebieg, CURLcode AWynik, const std::string& AUrl,
+                          const std::string& ASlowaCurl, long ACzas) {
+    // The server took the message even when something failed after its 250.
+    if (AWynik == CURLE_OK || APrzebieg.Etap == TEtapWysylki::Przyjeta) return {};
+    const std::string& odpowiedz = APrzebieg.OstatniaOdpowiedz;
+    const std::string nieOdpowiedzial = AUrl + ": serwer nie potwierdził przyjęcia całej wiadomości ";
+    switch (APrzebieg.Etap) {
+        case TEtapWysylki::CzekaNaOdpowiedz:
+            // Sent whole and never answered, which the caller may send once
+            // more as the same message: only the wait for the answer running
+            // out with the connection open, or a stop in that wait.
+            if (APrzebieg.Przerwanie == TPrzerwanie::Zatrzymanie)
+                return {TKLVBladPoczty::BezOdpowiedzi, nieOdpowiedzial + "(przerwano na żądanie zatrzymania)"};
+            if (APrzebieg.Przerwanie == TPrzerwanie::CzasMinal || AWynik == CURLE_OPERATION_TIMEDOUT)
+                return {TKLVBladPoczty::BezOdpowiedzi, nieOdpowiedzial + "w " + std::to_string(ACzas) + " s"};
+            [[fallthrough]];
+        case TEtapWysylki::Dane:
+            // The connection broke while the message went or before its
+            // answer: without its 250 the server never took the message
+            // over, and what it got of it may be anything, so the message
+            // goes again as after any transfer that failed.
+            if (CzyZerwane(AWynik))
+                return {TKLVBladPoczty::Serwer,
+                        AUrl + ": połączenie z serwerem zerwane, zanim odpowiedział na wiadomość (" + ASlowaCurl + ")"};
+            break;
+        case TEtapWysylki::Rozmowa:
+        case TEtapWysylki::Odrzucona:
+        case TEtapWysylki::Przyjeta: break;
+    }
+    if (APrzebieg.Przerwanie == TPrzerwanie::CzasMinal)
+        return {TKLVBladPoczty::Serwer,
+                AUrl + ": " + curl_easy_strerror(CURLE_OPERATION_TIMEDOUT) + " (" + std::to_string(ACzas) + " s)"};
+    TOcenaWysylki ocena{APrzebieg.Przerwanie == TPrzerwanie::Zatrzymanie ? TKLVBladPoczty::Przerwano
+                                                                         : RodzajBleduCurl(AWynik, odpowiedz),
+                        AUrl + ": " + ASlowaCurl};
+    // The server's own words when it refused (a 4xx or 5xx reply).
+    if (!odpowiedz.empty() && (odpowiedz[0] == '4' || odpowiedz[0] == '5'))
+        ocena.Powod += " (odpowiedź serwera: " + odpowiedz + ")";
+    return ocena;
 }
 
 std::string DataRfc5322() {
@@ -315,34 +391,10 @@ void TDmKlvMail::WyslijEmail() {
     // a QUIT; the QUIT after a message the server has not answered comes
     // within the one bound of PostepWysylki.
     curl_easy_setopt(c.get(), CURLOPT_FORBID_REUSE, 1L);
+    przebieg.OdpowiedzOd = std::chrono::steady_clock::now();
     const CURLcode wynik = curl_easy_perform(c.get());
-    // The server took the message even when something failed after its 250.
-    if (wynik == CURLE_OK || przebieg.Przyjeta) {
-        Wyslano = true;
-        RodzajBledu = TKLVBladPoczty::Brak;
-        return;
-    }
-    std::string powod = url + ": " + (bufor[0] ? bufor : curl_easy_strerror(wynik));
-    if (przebieg.KoniecDanych && !przebieg.OdpowiedzNaDane) {
-        // Whatever ended the wait, the server has the whole text and said
-        // nothing of it.
-        RodzajBledu = TKLVBladPoczty::BezOdpowiedzi;
-        powod = url + ": serwer nie potwierdził przyjęcia całej wiadomości " +
-                (przebieg.Przerwano ? std::string("(przerwano na żądanie zatrzymania)")
-                                    : "w " + std::to_string(czas) + " s");
-        BladWysylki = Utf8ToAnsi(powod);
-        return;
-    }
-    if (przebieg.CzasMinal) {
-        RodzajBledu = TKLVBladPoczty::Serwer;
-        powod = url + ": " + curl_easy_strerror(CURLE_OPERATION_TIMEDOUT) + " (" + std::to_string(czas) + " s)";
-        BladWysylki = Utf8ToAnsi(powod);
-        return;
-    }
-    RodzajBledu = przebieg.Przerwano ? TKLVBladPoczty::Przerwano : RodzajBleduCurl(wynik, przebieg.OstatniaOdpowiedz);
-    // The server's own words when it refused (a 4xx or 5xx reply).
-    const std::string& odpowiedz = przebieg.OstatniaOdpowiedz;
-    if (!odpowiedz.empty() && (odpowiedz[0] == '4' || odpowiedz[0] == '5'))
-        powod += " (odpowiedź serwera: " + odpowiedz + ")";
-    BladWysylki = Utf8ToAnsi(powod);
+    const TOcenaWysylki ocena = OcenWysylke(przebieg, wynik, url, bufor[0] ? bufor : curl_easy_strerror(wynik), czas);
+    RodzajBledu = ocena.Rodzaj;
+    Wyslano = ocena.Rodzaj == TKLVBladPoczty::Brak;
+    BladWysylki = Utf8ToAnsi(ocena.Powod);
 }

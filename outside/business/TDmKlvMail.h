@@ -21,9 +21,13 @@
 // the whole message is awaited CzasOczekiwania at most, the goodbye after
 // it included. A message that the server accepted (its 250 after the data)
 // counts as sent whatever happens after it, so the caller never sends it
-// again; one whose whole text went out without that answer is BezOdpowiedzi:
-// the server may hold it, and the caller decides whether it goes once more
-// (then with the same IdWiadomosci, so that it reads as the same message).
+// again; one whose whole text went out and whose answer did not come within
+// that bound, or before a stop, is BezOdpowiedzi: the server may hold it,
+// and the caller decides whether it goes once more (then with the same
+// IdWiadomosci, so that it reads as the same message). A connection that
+// breaks before that answer (a reset, a close, an error receiving or
+// sending) is a transfer that failed, Serwer, however much of the message
+// went out.
 //
 // The recipient is the customer's e-mail address, else the payer's; it must
 // be exactly one address.
@@ -45,8 +49,9 @@ enum class TKLVBladPoczty {
     // The account cannot work as it stands (password refused, no TLS, an
     // untrusted certificate): no message goes until it is put right.
     Konfiguracja,
-    // The server could not be reached or did not answer in time: it may
-    // heal, and no other message goes through it now either.
+    // The server could not be reached, did not answer in time before the
+    // data's end, or the connection broke before it answered the message:
+    // it may heal, and no other message goes through it now either.
     Serwer,
     // This message was refused for good or could not be built (a 5xx
     // refusal, no address, no attachment).
@@ -55,8 +60,8 @@ enum class TKLVBladPoczty {
     // may take it later, as a mail server would retry it.
     OdmowaChwilowa,
     // The whole message went out and the server's answer to it never came
-    // (it did not answer in time, or a stop came while it was awaited): the
-    // server may have taken it.
+    // (it did not answer in time with the connection open, or a stop came
+    // while it was awaited): the server may have taken it.
     BezOdpowiedzi,
     // CzyPrzerwac asked to stop.
     Przerwano,

@@ -305,6 +305,51 @@ TEST_F(Mail, EachWaitForTheServerEndsAtTheOneBound) {
             << w->Reason << ": " << ms(w->Took) << " where the greeting's wait took " << ms(greeting.Took);
 }
 
+// A connection that breaks before the server answered the data is a failed
+// transfer, whether the message was still going out or libcurl had handed
+// out its last byte: a reset in the data of a message small enough for the
+// socket's buffers, a reset while a message larger than they are is still
+// being sent, a close after the final dot without a word. The server said
+// nothing of the message, so the server is at fault and the message goes
+// again, never as one the server may hold; the reason names the break and
+// no wait that never ran. Only a server silent to the end of the bound is
+// one that may hold it (EachWaitForTheServerEndsAtTheOneBound).
+TEST_F(Mail, AConnectionBrokenBeforeTheAnswerToTheDataIsAFailedTransfer) {
+    TSerwerSmtp server;
+    const std::string small = Attachment(server.Folder);
+    const std::string large = server.Folder + "/duzy.pdf";
+    {
+        std::string bytes = Bytes(small);
+        while (bytes.size() < 8u << 20) bytes += bytes;
+        std::ofstream(large, std::ios::binary) << bytes;
+    }
+    const struct {
+        const char* Name;
+        const char* To;
+        std::string File;
+    } cases[] = {
+        {"a reset in the data of a small message", "zerwij@example.test", small},
+        {"a reset while a large message is still being sent", "zerwij@example.test", large},
+        {"a close after the final dot", "zamknij@example.test", small},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDmKlvMail mail(nullptr, nullptr);
+        mail.UstawKonto(server.Account());
+        const size_t cuts = server.Cuts();
+        Prepare(mail, c.To, c.File);
+        mail.WyslijEmail();
+        EXPECT_EQ(server.Cuts(), cuts + 1);
+        EXPECT_FALSE(mail.Wyslano);
+        const std::string reason = AnsiToUtf8(mail.BladWysylki);
+        EXPECT_EQ(mail.RodzajBledu, TKLVBladPoczty::Serwer) << reason;
+        EXPECT_NE(reason.find("połączenie z serwerem zerwane, zanim odpowiedział na wiadomość"), std::string::npos)
+            << reason;
+        EXPECT_EQ(reason.find("nie potwierdził"), std::string::npos) << reason;
+    }
+    EXPECT_TRUE(server.Messages().empty());
+}
+
 // A stop while the answer to the whole message is awaited ends the send in
 // a small part of the server's delay and of the bound, and the message
 // counts as one the server may hold, not as one that never went.

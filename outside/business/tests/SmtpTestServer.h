@@ -70,10 +70,12 @@ inline int Run(const std::vector<std::string>& args, std::string* out = nullptr)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The SMTP server of one test, with its folder and certificate.
+// The SMTP server of one test, with its folder and certificate. The data
+// for "zerwij…" and "zamknij…@example.test" is cut (by a reset, by a close)
+// every time, or only the first cutDataTimes times for each address.
 class TSerwerSmtp {
 public:
-    explicit TSerwerSmtp(bool tls = true) {
+    explicit TSerwerSmtp(bool tls = true, int cutDataTimes = -1) {
         char pattern[] = "/tmp/klvmail-XXXXXX";
         Folder = mkdtemp(pattern);
         std::filesystem::create_directories(Folder + "/mail");
@@ -105,6 +107,10 @@ public:
         std::vector<std::string> args = {
             "/usr/bin/python3", SMTP_TEST_SERVER, Folder + "/mail", Cert, Key, "sklep", Haslo};
         if (!tls) args.push_back("--no-tls");
+        if (cutDataTimes >= 0) {
+            args.push_back("--cut-data-times");
+            args.push_back(std::to_string(cutDataTimes));
+        }
         int toChild[2], fromChild[2];
         // Close-on-exec: no other child may hold the server's input open.
         EXPECT_EQ(pipe2(toChild, O_CLOEXEC), 0);
@@ -160,6 +166,13 @@ public:
         size_t n = 0;
         for (const auto& e : std::filesystem::directory_iterator(Folder + "/mail"))
             if (e.path().extension() == ".451") ++n;
+        return n;
+    }
+    // How many times the server cut the connection in a message's data.
+    size_t Cuts() const {
+        size_t n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(Folder + "/mail"))
+            if (e.path().extension() == ".cut") ++n;
         return n;
     }
     TKLVKontoPoczty Account() const {

@@ -448,6 +448,44 @@ TEST_P(CyklWymianyZPdf, AMailTheServerNeverAnsweredGoesOnceMoreAsTheSameMessageA
     EXPECT_EQ(Linia("Rezygnuję").find("DokId"), std::string::npos) << Log;
 }
 
+// A server that resets the connection in the data of each customer's
+// message twice before it takes it: every reset is a transfer that failed,
+// logged as a WARNING naming the break, noted for the next run with no try
+// counted and the documents after it held back, so the three documents
+// arrive over the runs that follow, each once, and none is given up as one
+// that may have arrived. Without the fix each reset counted as a message
+// sent whole and never answered, and the second gave every document up.
+TEST_P(CyklWymianyZPdf, MailsWhoseConnectionIsResetTwiceArriveOnceAndNoneIsGivenUp) {
+    TrzyZrealizowane();
+    smtptest::TSerwerSmtp zrywajacy(true, 2);
+    smtptest::StoreAccount(Sesja->Wykazy, 3, zrywajacy.Account());
+    const std::vector<std::string> adresy = {"zerwij2@example.test", "zerwij3@example.test", "zerwij4@example.test"};
+    for (int kontrId = 2; kontrId <= 4; ++kontrId) Adres(kontrId, adresy[kontrId - 2]);
+    std::string wszystko;
+    // Two resets of each document, each ending its run, and its sending
+    // with the next one's first reset: seven runs.
+    for (int run = 1; run <= 7; ++run) {
+        SCOPED_TRACE(run);
+        Log.clear();
+        ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+        EXPECT_EQ(zrywajacy.Cuts(), static_cast<size_t>(std::min(run, 6))) << Log;
+        if (run < 7) {
+            const std::string linia = Linia(" nie został przesłany na adres Email zerwij");
+            EXPECT_EQ(linia.rfind("1 Dokument realizacji ", 0), 0u) << Log;
+            EXPECT_NE(linia.find("połączenie z serwerem zerwane"), std::string::npos) << Log;
+        }
+        wszystko += Log;
+    }
+    for (const auto& adres : adresy) EXPECT_EQ(zrywajacy.MessagesTo(adres).size(), 1u) << adres << "\n" << wszystko;
+    EXPECT_EQ(wszystko.find("Rezygnuję"), std::string::npos) << wszystko;
+    EXPECT_EQ(wszystko.find("nie potwierdził"), std::string::npos) << wszystko;
+    // Nothing is left to go.
+    ASSERT_TRUE(Sesja->WykonajEksport()) << Log;
+    EXPECT_EQ(zrywajacy.Messages().size(), 3u) << Log;
+    EXPECT_EQ(zrywajacy.Cuts(), 6u) << Log;
+    EXPECT_TRUE(Smtp.Messages().empty());
+}
+
 // A server that refuses the first order's mail for now (451) keeps it noted
 // and tried as a mail server would: not at the next run, but at intervals
 // that grow, counted by the clock, for the configured two days from its

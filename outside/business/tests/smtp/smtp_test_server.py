@@ -6,9 +6,16 @@ is refused with 550, the data for "chwilowo@example.test" fails with 451
 (each such try leaves an empty NNNN.451 in the folder), "powoli@example.test"
 is answered only after a minute, and the message for "pozno@example.test"
 is kept (saved as any other) but the end of its data is answered only after
-a minute. With "--no-tls" the server offers no STARTTLS at all.
+a minute. The connection of a message for an address whose local part begins
+with "zerwij" (zerwij@, zerwij2@example.test ...) is reset once 200 bytes of
+its data came in; for one that begins with "zamknij" the server reads the
+data to its final dot and closes the connection without a word. Neither is
+saved, and each such cut leaves an empty NNNN.cut in the folder. With
+"--cut-data-times N" each of those addresses is cut only its first N times,
+then its message is taken as any other. With "--no-tls" the server offers no
+STARTTLS at all.
 
-Usage: smtp_test_server.py FOLDER CERT KEY USER PASSWORD [--no-tls]
+Usage: smtp_test_server.py FOLDER CERT KEY USER PASSWORD [--no-tls] [--cut-data-times N]
 Listens on a port the kernel chooses, bound before anything else so that no
 other process can take it between a choice and the bind; prints "READY PORT"
 once it answers; runs until its standard input closes."""
@@ -17,13 +24,18 @@ import asyncio
 import os
 import socket
 import ssl
+import struct
 import sys
 
 from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 folder, cert, key, user, password = sys.argv[1:6]
-no_tls = "--no-tls" in sys.argv[6:]
+options = sys.argv[6:]
+no_tls = "--no-tls" in options
+cut_data_times = None
+if "--cut-data-times" in options:
+    cut_data_times = int(options[options.index("--cut-data-times") + 1])
 
 # How long the start may take before the server gives up: only a guard
 # against a hang. The library's own five seconds are too few on a machine
@@ -32,12 +44,32 @@ START_HANG_GUARD_SECONDS = 300
 # Longer than any bound a test sets on a reply (OpoznienieOdpowiedzi of
 # SmtpTestServer.h, which the tests measure a stop against).
 SLOW_REPLY_SECONDS = 60
+# How much of the data a reset lets in: past the headers' start, well short
+# of any message the tests send.
+BYTES_BEFORE_RESET = 200
 
 
 class Handler:
     def __init__(self):
         self.count = 0
         self.refused = 0
+        self.cuts = 0
+        self.cuts_of = {}
+
+    def cut(self, envelope):
+        """How the data of this message is cut: "reset", "close" or None."""
+        for address in envelope.rcpt_tos:
+            local = address.split("@", 1)[0]
+            how = "reset" if local.startswith("zerwij") else "close" if local.startswith("zamknij") else None
+            if how is None:
+                continue
+            if cut_data_times is not None and self.cuts_of.get(address, 0) >= cut_data_times:
+                return None
+            self.cuts_of[address] = self.cuts_of.get(address, 0) + 1
+            self.cuts += 1
+            open(os.path.join(folder, "%04d.cut" % self.cuts), "wb").close()
+            return how
+        return None
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address == "odmowa@example.test":
@@ -65,6 +97,26 @@ class Handler:
         return "250 Message accepted"
 
 
+class CuttingSMTP(SMTP):
+    """Cuts the connection in the data of the messages Handler.cut names."""
+
+    async def smtp_DATA(self, arg):
+        how = self.envelope.rcpt_tos and not arg and self.event_handler.cut(self.envelope)
+        if not how:
+            return await super().smtp_DATA(arg)
+        await self.push("354 End data with <CR><LF>.<CR><LF>")
+        if how == "close":
+            while await self._reader.readuntil(b"\r\n") != b".\r\n":
+                pass
+            self.transport.close()
+            return
+        await self._reader.readexactly(BYTES_BEFORE_RESET)
+        # A zero linger makes the close a reset; the socket under TLS too.
+        raw = self._original_transport or self.transport
+        raw.get_extra_info("socket").setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        raw.abort()
+
+
 def authenticator(server, session, envelope, mechanism, auth_data):
     if isinstance(auth_data, LoginPassword) and auth_data.login.decode() == user \
             and auth_data.password.decode() == password:
@@ -83,6 +135,9 @@ class BoundController(Controller):
     def __init__(self, listening, *args, **kwargs):
         super().__init__(*args, port=listening.getsockname()[1], **kwargs)
         self.listening = listening
+
+    def factory(self):
+        return CuttingSMTP(self.handler, **self.SMTP_kwargs)
 
     def _create_server(self):
         return self.loop.create_server(self._factory_invoker, sock=self.listening, ssl=self.ssl_context)
