@@ -457,10 +457,6 @@ bool KluczCalkowityJednejKolumny(const TTabela& ATabela) {
     return kolumny.find(", " + klucz + " I,") != std::string::npos;
 }
 
-}  // namespace
-
-namespace {
-
 // The statement as an upgrade runs it: what is there already stays as it is.
 std::string JesliNieMa(const std::string& ASql) {
     for (const char* poczatek : {"create table ", "create unique index ", "create index ", "create sequence "}) {
