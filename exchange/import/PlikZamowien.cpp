@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 
 #include "exchange/import/detail/PlikZamowien_p.h"
@@ -100,16 +101,27 @@ void TObserwacjePlikow::Zostaw(const std::set<std::string>& Sciezki) {
 // whose default ends the process. The break is therefore signalled with
 // SIGURG, which is ignored unless a handler is set; where the program has
 // one of its own, no lease is taken at all.
-TPisarzPliku PisarzPliku(int Uchwyt) {
+TPisarzPliku PisarzPliku(int Uchwyt, bool* ABezPrawa) {
+    if (ABezPrawa) *ABezPrawa = false;
     struct sigaction obsluga {};
     if (::sigaction(SIGURG, nullptr, &obsluga) != 0 || (obsluga.sa_flags & SA_SIGINFO) != 0 ||
         (obsluga.sa_handler != SIG_DFL && obsluga.sa_handler != SIG_IGN))
         return TPisarzPliku::NieWiadomo;
     if (::fcntl(Uchwyt, F_SETSIG, SIGURG) != 0) return TPisarzPliku::NieWiadomo;
-    if (::fcntl(Uchwyt, F_SETLEASE, F_RDLCK) != 0)
-        return errno == EAGAIN ? TPisarzPliku::Jest : TPisarzPliku::NieWiadomo;
+    if (::fcntl(Uchwyt, F_SETLEASE, F_RDLCK) != 0) {
+        if (errno == EAGAIN) return TPisarzPliku::Jest;
+        // The kernel's answer to a file of another user without CAP_LEASE;
+        // a file system without leases answers EINVAL.
+        if (ABezPrawa) *ABezPrawa = errno == EACCES || errno == EPERM;
+        return TPisarzPliku::NieWiadomo;
+    }
     ::fcntl(Uchwyt, F_SETLEASE, F_UNLCK);
     return TPisarzPliku::Brak;
+}
+
+bool PierwszyBrakPrawaDzierzawy() {
+    static std::atomic<bool> zgloszony{false};
+    return !zgloszony.exchange(true);
 }
 
 TPisarzPliku PisarzPliku(const AnsiString& Sciezka) {
@@ -166,7 +178,7 @@ TStanPlikuZamowien CzytajPlikZamowien(const AnsiString& Sciezka, double CzasUsta
     // No settle time takes the file at once.
     if (CzasUstalenia > 0 && Plik.Wiek < CzasUstalenia) return TStanPlikuZamowien::Zapisywany;
     // Unchanged, but its writer still holds it open: a pause, not the end.
-    if (PisarzPliku(plik.Uchwyt) == TPisarzPliku::Jest) return TStanPlikuZamowien::Zapisywany;
+    if (PisarzPliku(plik.Uchwyt, &Plik.BezPrawaDzierzawy) == TPisarzPliku::Jest) return TStanPlikuZamowien::Zapisywany;
     if (Plik.Rozmiar > MaksRozmiar) return TStanPlikuZamowien::ZaDuzy;
     if (!CzytajCaly(plik.Uchwyt, Plik.Rozmiar, Plik.Bajty)) {
         Plik.Blad = errno;

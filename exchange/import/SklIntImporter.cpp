@@ -116,7 +116,10 @@ bool SklIntImporter::WezPlik(const AnsiString& Sciezka, TPlikZamowien& Plik) {
     // A file this run fetched itself was written whole before it got its
     // name: it need not settle.
     const double ustalenie = FPobrane.count(NazwaPliku(Sciezka)) ? 0 : Konfig->CzasUstaleniaPlikuZamowien;
-    switch (CzytajPlikZamowien(Sciezka, ustalenie, Konfig->MaksRozmiarPlikuZamowien, *FObserwacje, Plik)) {
+    const TStanPlikuZamowien stan =
+        CzytajPlikZamowien(Sciezka, ustalenie, Konfig->MaksRozmiarPlikuZamowien, *FObserwacje, Plik);
+    if (Plik.BezPrawaDzierzawy && PierwszyBrakPrawaDzierzawy()) OstrzezBezPrawaDzierzawy(Sciezka);
+    switch (stan) {
         case TStanPlikuZamowien::Gotowy: return true;
         case TStanPlikuZamowien::Zniknal: return false;
         case TStanPlikuZamowien::Zapisywany:
@@ -201,6 +204,19 @@ void SklIntImporter::ImportujPlik(XmlImport& Import, const AnsiString& Sciezka) 
 }
 
 double SklIntImporter::WiekNiekompletnegoPliku() const { return 12 * Konfig->CzasUstaleniaPlikuZamowien; }
+
+// Said once per process (PierwszyBrakPrawaDzierzawy): it holds for every
+// file another user writes, for as long as the service runs so.
+void SklIntImporter::OstrzezBezPrawaDzierzawy(const AnsiString& Sciezka) {
+    Loguj(Ansi("UWAGA: Usługa nie może sprawdzić, czy plik zamówień ") + NazwaDoLogu(Sciezka) +
+              Ansi(" jest jeszcze otwarty do zapisu: plik należy do innego użytkownika, a usługa nie ma "
+                   "uprawnienia CAP_LEASE, więc jądro odmawia jej dzierżawy odczytu. O pobraniu plików innych "
+                   "użytkowników decyduje wtedy sam czas ustalenia pliku (FELDGATE_CZAS_USTALENIA_PLIKU_S) i "
+                   "plik wgrywany z dłuższą przerwą może zostać wzięty niepełny. Nadaj usłudze uprawnienie "
+                   "CAP_LEASE (w jednostce systemd: AmbientCapabilities=CAP_LEASE, jak ją zapisuje instalacja "
+                   "usługi) albo wydłuż czas ustalenia pliku."),
+          plWarning);
+}
 
 void SklIntImporter::ZglosRaz(const AnsiString& Sciezka, const AnsiString& Tekst) {
     if (!FZgloszone.insert(Sciezka).second) return;

@@ -99,6 +99,9 @@ private:
     // A file's lasting trouble is logged at its first run, not every few
     // seconds after.
     void ZglosRaz(const AnsiString& Sciezka, const AnsiString& Tekst);
+    // That files of other users are taken by the settle time alone, and
+    // which capability the service needs to tell a paused upload.
+    void OstrzezBezPrawaDzierzawy(const AnsiString& Sciezka);
 
     int FZapisane = 0;
     std::set<AnsiString> FZgloszone;

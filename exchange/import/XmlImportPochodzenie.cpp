@@ -101,8 +101,8 @@ void Otworz(TKMQuery& Q, TKLVBazaDanych* Baza, const AnsiString& Sql) {
 }
 
 std::vector<TWierszPliku> WierszePliku(TKLVBazaDanych* Baza, const AnsiString& NazwaPliku) {
-    // Found by the file's name: a folder holds few deliveries of one name,
-    // and fewer takeovers.
+    // Found through the index of the names: a folder holds few deliveries of
+    // one name, and fewer takeovers.
     const AnsiString nazwa = TxTools(NazwaPliku).ToDBField(DlugoscNazwyPliku);
     const AnsiString czytelnika = TxTools(ZnakCzytelnika + NazwaPliku).ToDBField(DlugoscNazwyPliku);
     TKMQuery q(nullptr);

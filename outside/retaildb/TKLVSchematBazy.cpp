@@ -200,8 +200,13 @@ const std::vector<TTabela>& Tabele() {
         // The order files whose reading was finished (the file left the
         // import folder), one row per delivery: the same bytes under the same
         // name delivered again are another delivery, whose orders are refused
-        // as present.
-        {"PlikImportu", "SkrotPliku T64, NazwaPliku T255", "", {"PlikImportu_Skrot: SkrotPliku"}},
+        // as present. Under the name after "/", the readers that took a file
+        // over, one row each. Every order file's reading looks its name up
+        // here.
+        {"PlikImportu",
+         "SkrotPliku T64, NazwaPliku T255",
+         "",
+         {"PlikImportu_Skrot: SkrotPliku", "PlikImportu_Nazwa: NazwaPliku"}},
         {"SklepDok",
          "SklepId I, SklepDokId I, DokId I, TypDok I, NrDok T40, Data D, DataDod D, DataPom D, KontrId I, "
          "Opcja1 I, Zmiana D, "
@@ -454,6 +459,15 @@ bool KluczCalkowityJednejKolumny(const TTabela& ATabela) {
     return kolumny.find(", " + klucz + " I,") != std::string::npos;
 }
 
+// The statement as an upgrade runs it: what is there already stays as it is.
+std::string JesliNieMa(const std::string& ASql) {
+    for (const char* poczatek : {"create table ", "create unique index ", "create index ", "create sequence "}) {
+        const std::string p = poczatek;
+        if (ASql.rfind(p, 0) == 0) return p + "if not exists " + ASql.substr(p.size());
+    }
+    return ASql;
+}
+
 }  // namespace
 
 std::vector<std::string> SchematBazy(TKLVSilnik ASilnik) {
@@ -498,6 +512,17 @@ void UtworzSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) {
     ALink->StartTransaction();
     try {
         for (const std::string& sql : SchematBazy(ASilnik)) ALink->ExecSQL(sql, nullptr);
+        ALink->Commit();
+    } catch (...) {
+        ALink->Rollback();
+        throw;
+    }
+}
+
+void UaktualnijSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) {
+    ALink->StartTransaction();
+    try {
+        for (const std::string& sql : SchematBazy(ASilnik)) ALink->ExecSQL(JesliNieMa(sql), nullptr);
         ALink->Commit();
     } catch (...) {
         ALink->Rollback();

@@ -23,5 +23,9 @@ std::vector<std::string> SchematBazy(TKLVSilnik ASilnik);
 std::vector<std::string> TabeleSchematu();
 // Creates the schema through the link (in one transaction).
 void UtworzSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik);
+// Brings a schema made by an earlier version up to this one, its rows kept
+// (in one transaction): the tables, indexes, unique keys and sequences it
+// lacks are created. Columns that a table gained since are not added.
+void UaktualnijSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik);
 // Drops every table of the schema that exists.
 void UsunSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik);

@@ -7,6 +7,8 @@
 // statements prepared once, and against the same statements prepared once
 // through the ODBC driver alone. The last line is the import's ratio to that
 // program, with the driver alone's beside it: the floor the driver sets.
+// And one order file against a million finished deliveries of other files,
+// with the index of their names and without it, beside an empty history.
 //
 //   ImportZamowienBench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -815,6 +817,90 @@ void ImportWobecKlienta(benchmark::State& State, const std::string& Silnik) {
     }
 }
 
+// --- One order file against the finished deliveries -------------------------
+//
+// Every order file's reading looks up the deliveries of its name finished
+// before (PlikImportu by NazwaPliku). One file of one order is imported
+// against an empty history and against a million finished deliveries of
+// other names, with the index of the names and without it (the schema as it
+// was before the index), in interleaved rounds: each history is a table of
+// its own, renamed to PlikImportu for its runs.
+
+constexpr int Dostaw = 1000000;
+
+void JedenPlikWobecHistorii(benchmark::State& State, const std::string& Silnik) {
+    TSrodowisko& s = Srodowisko(Silnik);
+    const bool sqlite = Silnik == "sqlite";
+    const int rundy = getenv("KLV_BENCH_RUNDY") ? std::atoi(getenv("KLV_BENCH_RUNDY")) : 5;
+    const auto Wykonaj = [&](const std::string& ASql) { s.Baza->GetLink()->ExecSQL(ASql, nullptr); };
+    const char* const sesji = "HistoriaSesji";
+    const char* const pusta = "HistoriaPusta";
+    const char* const zIndeksem = "HistoriaZIndeksem";
+    const char* const bezIndeksu = "HistoriaBezIndeksu";
+    for (auto _ : State) {
+        for (const char* t : {pusta, zIndeksem, bezIndeksu}) Wykonaj(std::string("drop table if exists ") + t);
+        for (const char* t : {pusta, zIndeksem})
+            Wykonaj(std::string("create table ") + t + " (SkrotPliku varchar(64), NazwaPliku varchar(255))");
+        const std::string nazwa = "'imp_dok_0001_h' || i || '.xml'";
+        Wykonaj(sqlite ? std::string("insert into ") + zIndeksem +
+                             " (SkrotPliku, NazwaPliku) with recursive n(i) as (select 1 union all select i + 1 "
+                             "from n where i < " +
+                             std::to_string(Dostaw) + ") select lower(hex(randomblob(32))), " + nazwa + " from n"
+                       : std::string("insert into ") + zIndeksem +
+                             " (SkrotPliku, NazwaPliku) select md5(i::text) || md5((-i)::text), " + nazwa +
+                             " from generate_series(1, " + std::to_string(Dostaw) + ") as g(i)");
+        Wykonaj(std::string("create table ") + bezIndeksu + " as select * from " + zIndeksem);
+        // Each with the digest's index, as the schema had it before the
+        // names got theirs.
+        for (const char* t : {pusta, zIndeksem, bezIndeksu})
+            Wykonaj(std::string("create index ") + t + "_Skrot on " + t + " (SkrotPliku)");
+        for (const char* t : {pusta, zIndeksem})
+            Wykonaj(std::string("create index ") + t + "_Nazwa on " + t + " (NazwaPliku)");
+        for (const char* t : {pusta, zIndeksem, bezIndeksu}) Wykonaj(std::string("analyze ") + t);
+        // The table in place as PlikImportu, under its own name otherwise.
+        std::string wMiejscu = sesji;
+        const auto Historia = [&](const char* ATabela) {
+            if (wMiejscu == ATabela) return;
+            Wykonaj("alter table PlikImportu rename to " + wMiejscu);
+            Wykonaj(std::string("alter table ") + ATabela + " rename to PlikImportu");
+            wMiejscu = ATabela;
+        };
+        std::mt19937 los(static_cast<unsigned>(s.NastepnyDokId));
+        const auto JedenPlik = [&] {
+            const std::string tekst = "<dane><transmisja_id>B</transmisja_id><dokumenty_zamowien>\r\n" +
+                                      Zamowienie(s.NastepnyDokId, los) + "</dokumenty_zamowien></dane>\r\n";
+            std::ofstream(s.KatalogImportu + "/imp_dok_0001_" + std::to_string(s.NastepnyDokId++) + ".xml",
+                          std::ios::binary)
+                << tekst;
+        };
+        const auto Sprawdz = [&] {
+            if (s.Importer->ZapisaneZamowienia() != 1) State.SkipWithError("the run did not store its one order");
+        };
+        const auto Zawodnik = [&](const char* ANazwa, const char* ATabela) {
+            return TBenchContender{ANazwa,
+                                   [&, ATabela] {
+                                       Historia(ATabela);
+                                       JedenPlik();
+                                   },
+                                   [&] { s.Importer->WykonajImport(); }, Sprawdz};
+        };
+        const std::vector<TBenchContender> zawodnicy = {
+            Zawodnik("an empty history", pusta),
+            Zawodnik("1,000,000 finished, names indexed", zIndeksem),
+            Zawodnik("1,000,000 finished, no index of names", bezIndeksu),
+        };
+        const std::vector<double> sciana = RunBenchRounds("one order file against the finished deliveries, " + Silnik,
+                                                          zawodnicy, zawodnicy[0].Name, rundy, 1, true);
+        std::printf(
+            "one order file, %s: 1,000,000 finished deliveries cost %.2fx an empty history with the "
+            "index of names, %.2fx without it\n",
+            Silnik.c_str(), sciana[1], sciana[2]);
+        Historia(sesji);
+        for (const char* t : {pusta, zIndeksem, bezIndeksu}) Wykonaj(std::string("drop table ") + t);
+        UsunNiezaimportowane(s);
+    }
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(ImportWobecKlienta, sqlite, std::string("sqlite"))->Unit(benchmark::kSecond)->Iterations(1);
@@ -829,5 +915,10 @@ BENCHMARK_CAPTURE(ImportTysiacaZamowien, postgresql, std::string("postgresql"))
     ->UseRealTime();
 BENCHMARK_CAPTURE(PustyImport, sqlite, std::string("sqlite"))->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(PustyImport, postgresql, std::string("postgresql"))->Unit(benchmark::kMillisecond)->Iterations(10);
+
+BENCHMARK_CAPTURE(JedenPlikWobecHistorii, sqlite, std::string("sqlite"))->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(JedenPlikWobecHistorii, postgresql, std::string("postgresql"))
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 int main(int argc, char** argv) { return BenchMain(argc, argv); }

@@ -82,6 +82,9 @@ struct TPlikZamowien {
     double Wiek = 0;
     TStanPliku Stan;  // as it was read
     int Blad = 0;     // errno of Niedostepny
+    // The read lease was refused because the file is another user's and
+    // the process lacks CAP_LEASE: the settle time alone decided.
+    bool BezPrawaDzierzawy = false;
 };
 
 TStanPlikuZamowien CzytajPlikZamowien(const AnsiString& Sciezka, double CzasUstalenia, long long MaksRozmiar,
@@ -103,10 +106,16 @@ enum class TPisarzPliku {
     Jest,       // someone does: the file is not settled
     NieWiadomo  // the lease cannot be asked for here
 };
-// Of a file opened read-only by the caller.
-TPisarzPliku PisarzPliku(int Uchwyt);
+// Of a file opened read-only by the caller; ABezPrawa, when given, is set
+// when the answer is NieWiadomo for want of CAP_LEASE on another user's file
+// (and not for a file system without leases).
+TPisarzPliku PisarzPliku(int Uchwyt, bool* ABezPrawa = nullptr);
 // Of the file under a name, opened without following a link.
 TPisarzPliku PisarzPliku(const AnsiString& Sciezka);
+// True the first time in the process it is asked: the lease's refusal for
+// want of CAP_LEASE is a lasting property of how the service was started,
+// so its warning is logged once, not for every file of every run.
+bool PierwszyBrakPrawaDzierzawy();
 
 // SHA-256 of the bytes in lower-case hex.
 AnsiString SkrotSha256(std::string_view Bajty);

@@ -6,7 +6,9 @@
 // CONNECTION names an entry of the user's connections file, which holds the
 // server's password: no password is ever given on the command line.
 // Options: --towary N, --kontrahenci N, --zamowienia N (counts of goods,
-// customers and web-shop orders), --nadpisz (drop an existing schema first).
+// customers and web-shop orders), --nadpisz (drop an existing schema first),
+// --uaktualnij (bring a schema an earlier version made up to this one, its
+// data kept, no demo data added).
 // The data covers the full range: every element of the list files and
 // every path of the order import has rows to reach it.
 
@@ -34,9 +36,11 @@ namespace {
 
 const char UsageText[] =
     "usage: klvretail-demo sqlite FILE | postgresql CONNECTION\n"
-    "       [--towary N] [--kontrahenci N] [--zamowienia N] [--nadpisz]\n"
+    "       [--towary N] [--kontrahenci N] [--zamowienia N] [--nadpisz | --uaktualnij]\n"
     "Creates the retail schema with demo data in a SQLite file or in the PostgreSQL database a\n"
-    "connection of the connections file names; --nadpisz replaces a schema that is there.\n";
+    "connection of the connections file names; --nadpisz replaces a schema that is there;\n"
+    "--uaktualnij adds to a schema an earlier version made the tables and indexes it lacks,\n"
+    "keeping its data.\n";
 
 int Usage() {
     std::fputs(UsageText, stderr);
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
     TKLVLicznikiDemo counts;
     counts.PelnyZakres = true;
     bool replace = false;
+    bool upgrade = false;
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
         int* target = a == "--towary"        ? &counts.Towary
@@ -102,10 +107,13 @@ int main(int argc, char** argv) {
             ++i;
         } else if (a == "--nadpisz") {
             replace = true;
+        } else if (a == "--uaktualnij") {
+            upgrade = true;
         } else {
             return a[0] == '-' ? RefuseOption("klvretail-demo", a.c_str(), UsageText) : Usage();
         }
     }
+    if (replace && upgrade) return Usage();
     try {
         TKLVPolaczenie connection;
         if (engine == "sqlite") {
@@ -138,6 +146,17 @@ int main(int argc, char** argv) {
                          sqlite ? "the SQLite database " : "the connection ", argv[2],
                          OneLine(AnsiToUtf8(TrescBleduBazy(e))).c_str(), sqlite ? FolderProblem(argv[2]).c_str() : "");
             return 1;
+        }
+        if (upgrade) {
+            if (!HasSchema(link)) {
+                std::fprintf(stderr, "klvretail-demo: the database holds no retail schema to upgrade\n");
+                return 1;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            UaktualnijSchemat(&link, connection.Silnik);
+            std::printf("schema upgraded in %.2f s\n", Seconds(start));
+            link.SetConnected(false);
+            return 0;
         }
         if (HasSchema(link)) {
             if (!replace) {

@@ -1,5 +1,6 @@
 // The generator as a user runs it: by engine and file, or by the name of a
-// connection whose password stays in the connections file.
+// connection whose password stays in the connections file; and its upgrade
+// of a schema an earlier version made.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -15,8 +18,11 @@
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
+#include "library/data/TMFields.h"
+#include "library/data/TMOdbcLink.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
 #include "outside/connection/TKLVBazaDanych.h"
+#include "outside/retaildb/TKLVSchematBazy.h"
 
 extern char** environ;
 
@@ -142,5 +148,91 @@ TEST(DemoProgramTest, AFileInAFolderThatIsNotThereIsNamedWithTheDriversReason) {
     EXPECT_NE(line.find(" (the folder " + Folder() + "/brak: No such file or directory)"), std::string::npos)
         << run.Output;
 }
+
+}  // namespace
+
+namespace {
+
+// The program's arguments that reach the engine's test database: the SQLite
+// file, or a connection of a connections file made here for the server.
+std::vector<std::string> TestDatabase(const std::string& AEngine) {
+    if (AEngine == "sqlite") return {"sqlite", OdbcTestEngines::SqliteDatabasePath()};
+    const auto& pg = OdbcTestEngines::Postgres();
+    const std::string connections = Folder() + "/polaczenia-test.ini";
+    std::ofstream(connections) << "[test]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
+                               << "\nBaza=" << pg.Database << "\nLogin=" << pg.User << "\nHaslo=" << pg.Password
+                               << "\n";
+    chmod(connections.c_str(), 0600);
+    setenv("KELVORA_POLACZENIA", connections.c_str(), 1);
+    const std::string suppressions = Folder() + "/lsan.supp";
+    std::ofstream(suppressions) << "leak:psqlodbca.so\n";
+    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
+    return {"postgresql", "test"};
+}
+
+// The engine's plan for the import's lookup of the finished deliveries of an
+// order file by its name, as the statement the import sends, in lower case.
+// PostgreSQL is told to take an index wherever one serves, so that the plan
+// does not hang on the table's size.
+std::string PlanOfTheLookupByName(TMOdbcLink& ALink, const std::string& AEngine) {
+    const bool sqlite = AEngine == "sqlite";
+    if (!sqlite) ALink.ExecSQL("set enable_seqscan = off", nullptr);
+    TKMQuery q(nullptr);
+    q.SetLink(&ALink);
+    q.GetSQL()->SetText(std::string(sqlite ? "explain query plan " : "explain ") +
+                        "select SkrotPliku from PlikImportu where NazwaPliku = 'imp_dok_0001_20261201120000.xml'");
+    q.Open();
+    std::string plan;
+    for (; !q.GetEof(); q.Next())
+        for (int i = 0; i < q.GetFields()->Count(); ++i) plan += q.GetFields()->GetFields(i)->GetAsString() + " ";
+    std::transform(plan.begin(), plan.end(), plan.begin(), [](unsigned char c) { return std::tolower(c); });
+    return plan;
+}
+
+class SchemaUpgrade : public testing::TestWithParam<std::string> {};
+
+// Every order file's reading looks up the deliveries of its name finished
+// before; a million of them are read whole without an index. The index is
+// there in a new schema, and the upgrade gives it to a database an earlier
+// version made, its rows kept; the upgrade run again changes nothing.
+TEST_P(SchemaUpgrade, TheLookupOfAFilesFinishedDeliveriesByNameUsesItsIndexInANewAndAnUpgradedDatabase) {
+    const std::string engine = GetParam();
+    const TKLVSilnik silnik = engine == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
+    auto link = OdbcTestEngines::NewConnectedLink(engine);
+    UsunSchemat(link.get(), silnik);
+    UtworzSchemat(link.get(), silnik);
+    for (int i = 0; i < 50; ++i)
+        link->ExecSQL("insert into PlikImportu (SkrotPliku, NazwaPliku) values ('" + std::to_string(i) +
+                          "', 'imp_dok_0001_2026120112" + std::to_string(1000 + i) + ".xml')",
+                      nullptr);
+    EXPECT_NE(PlanOfTheLookupByName(*link, engine).find("plikimportu_nazwa"), std::string::npos)
+        << "a new schema: " << PlanOfTheLookupByName(*link, engine);
+
+    // The schema as versions without the index made it.
+    link->ExecSQL("drop index if exists PlikImportu_Nazwa", nullptr);
+    link.reset();
+    std::vector<std::string> upgrade = TestDatabase(engine);
+    upgrade.push_back("--uaktualnij");
+    for (int run = 0; run < 2; ++run) {
+        const TRun upgraded = RunDemo(upgrade);
+        EXPECT_EQ(upgraded.Status, 0) << "run " << run << ": " << upgraded.Output;
+    }
+    link = OdbcTestEngines::NewConnectedLink(engine);
+    EXPECT_NE(PlanOfTheLookupByName(*link, engine).find("plikimportu_nazwa"), std::string::npos)
+        << "an upgraded schema: " << PlanOfTheLookupByName(*link, engine);
+    EXPECT_EQ(*OdbcTestEngines::QueryRaw(engine, "select count(*) from PlikImportu").at(0).at(0), "50");
+    EXPECT_EQ(*OdbcTestEngines::QueryRaw(engine, "select count(*) from Instalacja").at(0).at(0), "0");
+    UsunSchemat(link.get(), silnik);
+    link.reset();
+    // No schema: nothing to upgrade, and none is made.
+    const TRun none = RunDemo(upgrade);
+    EXPECT_EQ(none.Status, 1) << none.Output;
+    EXPECT_NE(none.Output.find("no retail schema to upgrade"), std::string::npos) << none.Output;
+    unsetenv("KELVORA_POLACZENIA");
+    unsetenv("LSAN_OPTIONS");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SchemaUpgrade, testing::ValuesIn(OdbcTestEngines::Names()),
+                         [](const testing::TestParamInfo<std::string>& AInfo) { return AInfo.param; });
 
 }  // namespace

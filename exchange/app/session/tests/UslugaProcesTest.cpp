@@ -5,9 +5,13 @@
 // display it says why and ends.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -267,6 +271,117 @@ TEST_F(Usluga, AnOrderFileNestedTooDeepGetsItsErrNameAndTheServiceImportsTheNext
     ASSERT_EQ(kill(Pid, SIGTERM), 0);
     EXPECT_EQ(CzekajNaKoniec(), 0);
     EXPECT_EQ(Baza->Zapytaj("select count(*) from Dok where TypDok = 49 and Param1 in (9001, 9002)").at(0).at(0), "1");
+}
+
+namespace {
+
+// The service started by hand or from an administrator's own unit, without
+// the capability its installed unit keeps: CAP_LEASE gone from the bounding
+// and inheritable sets, so the program root executes has it in none. 0 when
+// it cannot be dropped here, -1 when no process could be started.
+pid_t UruchomBezPrawaDzierzawy(std::vector<std::string> AArgumenty) {
+    std::vector<char*> argv;
+    for (auto& a : AArgumenty) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // Closed by the program's start; a byte on it says the drop failed.
+    int rura[2];
+    if (pipe2(rura, O_CLOEXEC) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        __user_cap_header_struct naglowek{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct prawa[2]{};
+        if (prctl(PR_CAPBSET_DROP, CAP_LEASE) == 0 && syscall(SYS_capget, &naglowek, prawa) == 0) {
+            prawa[0].inheritable &= ~(1u << CAP_LEASE);
+            if (syscall(SYS_capset, &naglowek, prawa) == 0) execve(argv[0], argv.data(), environ);
+        }
+        const char blad = 1;
+        if (write(rura[1], &blad, 1) < 0) _exit(121);
+        _exit(120);
+    }
+    close(rura[1]);
+    char blad = 0;
+    const ssize_t n = pid > 0 ? read(rura[0], &blad, 1) : 0;
+    close(rura[0]);
+    if (pid > 0 && n > 0) {
+        waitpid(pid, nullptr, 0);
+        return 0;
+    }
+    return pid;
+}
+
+std::string PlikZamowienia(int ANr) { return "imp_dok_0001_20261201120" + std::to_string(ANr - 9000) + ".xml"; }
+
+int LiniiZ(const std::string& ALog, const std::string& ATekst, std::string* APierwsza = nullptr) {
+    int n = 0;
+    for (size_t p = 0; p < ALog.size();) {
+        const size_t koniec = std::min(ALog.find('\n', p), ALog.size());
+        const std::string linia = ALog.substr(p, koniec - p);
+        if (linia.find(ATekst) != std::string::npos && n++ == 0 && APierwsza) *APierwsza = linia;
+        p = koniec + 1;
+    }
+    return n;
+}
+
+}  // namespace
+
+// The shop's FTP server writes the order files as a user of its own. A
+// service without CAP_LEASE is refused the read lease on them and cannot
+// tell a paused upload from a finished one: it says so once, at WARNING,
+// naming the capability, however many files and runs follow; on files of
+// its own user it has nothing to say.
+TEST_F(Usluga, WithoutTheLeaseCapabilityOtherUsersFilesGetOneWarningNamingIt) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user's files are made as root only";
+    struct TPrzypadek {
+        const char* Nazwa;
+        uid_t Wlasciciel;
+        int Ostrzezen;
+    };
+    const TPrzypadek przypadki[] = {
+        {"another user's files", 65534, 1},
+        {"the service's own files", 0, 0},
+    };
+    // Files are taken at once: each run asks for the lease all the same.
+    TZmiennaSrodowiska odRazu("FELDGATE_CZAS_USTALENIA_PLIKU_S", "0");
+    int nr = 9100;
+    for (const TPrzypadek& p : przypadki) {
+        SCOPED_TRACE(p.Nazwa);
+        std::remove(Log.c_str());
+        const auto Poloz = [&](int ANr) {
+            const std::string plik = FFolder.Plik(PlikZamowienia(ANr));
+            ZapiszBajty(plik, import_test::Plik({import_test::Zamowienie(ANr)}));
+            ASSERT_EQ(chown(plik.c_str(), p.Wlasciciel, p.Wlasciciel), 0);
+        };
+        // Whether this file system keeps leases at all; without them the
+        // settle time alone decides for every file, and the capability
+        // changes nothing.
+        Poloz(++nr);
+        {
+            const int proba = open(FFolder.Plik(PlikZamowienia(nr)).c_str(), O_RDONLY);
+            const bool dzierzawy = fcntl(proba, F_SETLEASE, F_RDLCK) == 0;
+            fcntl(proba, F_SETLEASE, F_UNLCK);
+            close(proba);
+            if (!dzierzawy) GTEST_SKIP() << "this file system keeps no leases";
+        }
+        Poloz(++nr);
+        Pid = UruchomBezPrawaDzierzawy(Argumenty());
+        if (Pid == 0) GTEST_SKIP() << "CAP_LEASE cannot be dropped here";
+        ASSERT_GT(Pid, 0);
+        ASSERT_TRUE(CzekajNa("Zapisano dokument zamówienia: WWW/" + std::to_string(nr), 1)) << CzytajBajty(Log);
+        // A file of a later run.
+        Poloz(++nr);
+        ASSERT_TRUE(CzekajNa("Zapisano dokument zamówienia: WWW/" + std::to_string(nr), 1)) << CzytajBajty(Log);
+        ASSERT_EQ(kill(Pid, SIGTERM), 0);
+        EXPECT_EQ(CzekajNaKoniec(), 0);
+        const std::string log = CzytajBajty(Log);
+        std::string linia;
+        EXPECT_EQ(LiniiZ(log, "CAP_LEASE", &linia), p.Ostrzezen) << log;
+        if (p.Ostrzezen > 0) EXPECT_NE(linia.find("|WARNING|"), std::string::npos) << linia;
+        EXPECT_EQ(Baza->Zapytaj("select count(*) from Dok where TypDok = 49 and Param1 between " +
+                                std::to_string(nr - 2) + " and " + std::to_string(nr))
+                      .at(0)
+                      .at(0),
+                  "3");
+    }
 }
 
 TEST_F(Usluga, ALoweredMemoryThresholdRestartsTheServiceThroughSystemctl) {
