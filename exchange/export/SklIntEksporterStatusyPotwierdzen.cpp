@@ -41,22 +41,28 @@ void SklIntEksporter::ZapiszStatusyPotwierdzen(const MapaPotwierdzen& Potwierdze
         doWysylki.emplace(PlikDokumentowDoWysylkiEmail());
         WczytajListeEmail(*doWysylki);
     }
-    for (const auto& [DokId, P] : Potwierdzenia) {
-        // Noted before the status is stored: a run that dies between the two
-        // confirms the order again and finds it noted, never the other way.
-        // Where it cannot be noted its status waits too, and the next run
-        // confirms it again.
-        if (doWysylki && CzyStatusZrealizowany(P.Status) && P.DokIdRealizujacy > 0) {
-            if (FListaEmailNiezapisana) continue;
-            if (doWysylki->Dodaj({.DokId = DokId,
-                                  .SklepId = P.SklepId,
-                                  .SklepDokId = P.SklepDokId,
-                                  .DokIdRealizujacy = P.DokIdRealizujacy}) &&
-                !ZapiszListeEmail(*doWysylki))
-                continue;
+    try {
+        for (const auto& [DokId, P] : Potwierdzenia) {
+            // Noted before the status is stored: a run that dies between the
+            // two confirms the order again and finds it noted, never the other
+            // way. Where it cannot be noted its status waits too, and the next
+            // run confirms it again.
+            if (doWysylki && CzyStatusZrealizowany(P.Status) && P.DokIdRealizujacy > 0) {
+                if (FListaEmailNiezapisana) continue;
+                if (doWysylki->Dodaj({.DokId = DokId,
+                                      .SklepId = P.SklepId,
+                                      .SklepDokId = P.SklepDokId,
+                                      .DokIdRealizujacy = P.DokIdRealizujacy}) &&
+                    !ZapiszListeEmail(*doWysylki))
+                    continue;
+            }
+            FWykazy->BazaDanych->ExecSQL("Update Dok SET Opcja3 = " + IntToStr(P.Status) + ", Zmiana = getdate()" +
+                                         " WHERE DokId = " + IntToStr(DokId));
         }
-        FWykazy->BazaDanych->ExecSQL("Update Dok SET Opcja3 = " + IntToStr(P.Status) + ", Zmiana = getdate()" +
-                                     " WHERE DokId = " + IntToStr(DokId));
+    } catch (...) {
+        // The run ends here, before its mailing: the next one starts afresh.
+        FListaEmailNiezapisana = false;
+        throw;
     }
 }
 

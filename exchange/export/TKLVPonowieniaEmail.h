@@ -7,8 +7,8 @@
 // PierwszaProba;NastepnaProba;IdWiadomosci" (the central order, its shop
 // copy, the realising document, the failed tries so far, when the first of
 // them was and when the next one may go as "yyyy-mm-dd hh:nn:ss" local time
-// or empty, and the Message-ID of a message whose whole text went out
-// without the server's answer, or empty), under one heading line. A line
+// or empty, and the Message-ID of a message that may have reached the
+// server, noted before it went, or empty), under one heading line. A line
 // of the first five fields alone, as earlier versions wrote it, reads as one
 // with no times and no Message-ID. The file is replaced whole on each change
 // (TAtomicFileWriter), so a crash leaves the old list or the new one. A
@@ -16,9 +16,8 @@
 // not read so is kept as it stands and written back with the list, so that
 // no document is lost to a line someone may still mend by hand (a second
 // line of a document listed already is not: the first one stands for it);
-// a file that exists but cannot be read
-// raises, so that it is never overwritten by a list that forgot its
-// documents.
+// a file that exists but cannot be read raises, so that it is never
+// overwritten by a list that forgot its documents.
 #include <map>
 #include <string>
 #include <utility>
