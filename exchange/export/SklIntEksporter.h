@@ -14,6 +14,8 @@
 // state or the new one, and the next run sends again whatever the killed one
 // had not confirmed.
 #include <memory>
+#include <set>
+#include <string>
 
 #include "exchange/app/TOnKomunikat.h"
 #include "exchange/export/TKLVPonowieniaEmail.h"
@@ -148,7 +150,11 @@ public:
     // after it go, and each is given up with a SEVERE line naming the
     // document's number. When the server cannot be reached or the account
     // cannot work, nothing more is tried in this run and no try is counted;
-    // a stop ends it at once.
+    // a stop ends it at once. Each message's Message-ID is noted in the list
+    // before it goes, so that a send cut off by a kill goes again as the
+    // same message; where the list cannot be written nothing goes. A next
+    // try set further ahead than the longest wait (a clock that was set
+    // ahead) is brought back to that wait from now.
     void WyslijDokumentyNaEmail();
     static constexpr int MaksProbWysylkiEmail = 10;
     // The wait after the first refusal for now, doubled after each next one
@@ -193,9 +199,24 @@ private:
     // document's and the order's numbers as the log names them.
     TKLVBladPoczty WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod, AnsiString& ANazwa);
     // Counts a failed try on the noted document and sets when the next may
-    // go; the reason to give it up, or empty.
-    AnsiString ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad,
-                                   const std::string& AIdWiadomosci) const;
+    // go; the reason to give it up, or empty. AWyslanaWczesniej: its
+    // Message-ID was noted before this try, so a message under it may have
+    // reached the server already.
+    AnsiString ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad, bool AWyslanaWczesniej) const;
+    // The list read, each of its lines that is no document's warned of once
+    // in the exporter's life.
+    void WczytajListeEmail(TKLVPonowieniaEmail& ALista);
+    // Writes the list; false, said in one SEVERE line a run, when it cannot.
+    bool ZapiszListeEmail(const TKLVPonowieniaEmail& ALista);
+    // Brings each next try set further ahead than the longest wait back to
+    // that wait from ATeraz; true when one was.
+    bool OgraniczOdlegleProby(TKLVPonowieniaEmail& ALista, TDateTime ATeraz);
+    // A new Message-ID in the domain of the mail account's sender.
+    std::string NowyIdWiadomosciEmail();
+    // The list could not be written in this run: nothing more is noted or
+    // mailed until the next.
+    bool FListaEmailNiezapisana = false;
+    std::set<std::string> FOstrzezoneWierszeEmail;
     // The readers, one per list element the run meets.
     void EksportujDaneSklepu();
     void EksportujJednostki();

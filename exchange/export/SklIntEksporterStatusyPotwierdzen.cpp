@@ -2,9 +2,12 @@
 // its central order, so that an order is confirmed once per status, and the
 // realising documents of realised orders are noted and mailed when so
 // configured; a mail that fails stays noted for a later run.
+#include <time.h>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "outside/business/TDmKLVListaPodpisEmail.h"
 #include "outside/business/TDmKLVPodpisEmail.h"
 #include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVWiadomoscEmail.h"
 #include "outside/connection/TKLVBazaDanych.h"
 
 namespace {
@@ -28,24 +32,37 @@ constexpr int ParametrPlatnikOdbiorca = 753;
 }  // namespace
 
 void SklIntEksporter::ZapiszStatusyPotwierdzen(const MapaPotwierdzen& Potwierdzenia) {
+    // The first of the run's two steps with the list.
+    FListaEmailNiezapisana = false;
     if (Potwierdzenia.empty()) return;
     Komunikat(Ansi("Zapisuję wysłane statusy potwierdzeń zamówień"), plInfo);
     std::optional<TKLVPonowieniaEmail> doWysylki;
     if (FKonfig->WysylajPotwPdfEMail && FPdf2Email) {
         doWysylki.emplace(PlikDokumentowDoWysylkiEmail());
-        doWysylki->Wczytaj();
+        WczytajListeEmail(*doWysylki);
     }
-    for (const auto& [DokId, P] : Potwierdzenia) {
-        // Noted before the status is stored: a run that dies between the two
-        // confirms the order again and finds it noted, never the other way.
-        if (doWysylki && CzyStatusZrealizowany(P.Status) && P.DokIdRealizujacy > 0 &&
-            doWysylki->Dodaj({.DokId = DokId,
-                              .SklepId = P.SklepId,
-                              .SklepDokId = P.SklepDokId,
-                              .DokIdRealizujacy = P.DokIdRealizujacy}))
-            doWysylki->Zapisz();
-        FWykazy->BazaDanych->ExecSQL("Update Dok SET Opcja3 = " + IntToStr(P.Status) + ", Zmiana = getdate()" +
-                                     " WHERE DokId = " + IntToStr(DokId));
+    try {
+        for (const auto& [DokId, P] : Potwierdzenia) {
+            // Noted before the status is stored: a run that dies between the
+            // two confirms the order again and finds it noted, never the other
+            // way. Where it cannot be noted its status waits too, and the next
+            // run confirms it again.
+            if (doWysylki && CzyStatusZrealizowany(P.Status) && P.DokIdRealizujacy > 0) {
+                if (FListaEmailNiezapisana) continue;
+                if (doWysylki->Dodaj({.DokId = DokId,
+                                      .SklepId = P.SklepId,
+                                      .SklepDokId = P.SklepDokId,
+                                      .DokIdRealizujacy = P.DokIdRealizujacy}) &&
+                    !ZapiszListeEmail(*doWysylki))
+                    continue;
+            }
+            FWykazy->BazaDanych->ExecSQL("Update Dok SET Opcja3 = " + IntToStr(P.Status) + ", Zmiana = getdate()" +
+                                         " WHERE DokId = " + IntToStr(DokId));
+        }
+    } catch (...) {
+        // The run ends here, before its mailing: the next one starts afresh.
+        FListaEmailNiezapisana = false;
+        throw;
     }
 }
 
@@ -56,51 +73,139 @@ AnsiString SklIntEksporter::PlikDokumentowDoWysylkiEmail() const {
 
 void SklIntEksporter::WyslijDokumentyNaEmail() {
     if (!FKonfig->WysylajPotwPdfEMail || !FPdf2Email) return;
+    // The last of the run's two steps with the list: the next run tries to
+    // write it again.
+    struct TKoniecBiegu {
+        bool& Niezapisana;
+        ~TKoniecBiegu() { Niezapisana = false; }
+    } koniecBiegu{FListaEmailNiezapisana};
+    // Nothing goes whose sending the list could not remember.
+    if (FListaEmailNiezapisana) return;
     TKLVPonowieniaEmail lista(PlikDokumentowDoWysylkiEmail());
-    lista.Wczytaj();
+    WczytajListeEmail(lista);
+    const TDateTime teraz = Now();
+    if (OgraniczOdlegleProby(lista, teraz) && !ZapiszListeEmail(lista)) return;
     // A document refused for now waits its interval.
-    std::vector<TKLVPonowienieEmail> wpisy;
+    std::vector<std::pair<int, int>> nalezne;
     for (const auto& [klucz, wpis] : lista.Wpisy())
-        if (wpis.NastepnaProba <= Now()) wpisy.push_back(wpis);
-    int pozostale = static_cast<int>(wpisy.size());
-    for (const TKLVPonowienieEmail& wpis : wpisy) {
+        if (wpis.NastepnaProba <= teraz) nalezne.push_back(klucz);
+    int pozostale = static_cast<int>(nalezne.size());
+    for (const auto& [dokId, dokIdRealizujacy] : nalezne) {
         if (Zatrzymano()) return;
+        TKLVPonowienieEmail& wpis = *lista.Znajdz(dokId, dokIdRealizujacy);
+        // A Message-ID noted already was a send that may have reached the
+        // server (its answer never came, or the program was killed in it):
+        // the document goes again as that message.
+        const bool wyslanaWczesniej = !wpis.IdWiadomosci.empty();
+        if (!wyslanaWczesniej) wpis.IdWiadomosci = NowyIdWiadomosciEmail();
+        // Noted before the send, so that a kill in the middle of it leaves
+        // the id for the next run, and nothing goes that the list could not
+        // take off again.
+        if (!ZapiszListeEmail(lista)) return;
         AnsiString powod, nazwa;
         const TKLVBladPoczty blad = WyslijDokumentNaEmail(wpis, powod, nazwa);
-        if (blad == TKLVBladPoczty::Przerwano) return;
-        --pozostale;
         if (blad == TKLVBladPoczty::Brak) {
-            lista.Usun(wpis.DokId, wpis.DokIdRealizujacy);
-            lista.Zapisz();
+            lista.Usun(dokId, dokIdRealizujacy);
+            if (!ZapiszListeEmail(lista)) return;
+            --pozostale;
             continue;
         }
+        // The server did not take this message: the next send may be a new
+        // one.
+        if (blad != TKLVBladPoczty::BezOdpowiedzi && !wyslanaWczesniej) wpis.IdWiadomosci.clear();
+        if (blad == TKLVBladPoczty::Przerwano) {
+            ZapiszListeEmail(lista);
+            return;
+        }
+        --pozostale;
         if (blad == TKLVBladPoczty::Serwer || blad == TKLVBladPoczty::Konfiguracja) {
             // The others would fail alike, each after its own wait.
-            if (pozostale > 0)
+            if (ZapiszListeEmail(lista) && pozostale > 0)
                 Komunikat(Ansi("Wysyłka na Email pozostałych dokumentów realizacji (") + IntToStr(pozostale) +
                               Ansi(") odłożona do następnego eksportu"),
                           plInfo);
             return;
         }
-        if (nazwa.empty()) nazwa = Ansi("zamówienia DokId ") + IntToStr(wpis.DokId);
-        TKLVPonowienieEmail* zapisany = lista.Znajdz(wpis.DokId, wpis.DokIdRealizujacy);
-        const AnsiString rezygnacja = ZapiszNieudanaProbe(*zapisany, blad, FPdf2Email->IdWiadomosciPoczty);
+        if (nazwa.empty()) nazwa = Ansi("zamówienia DokId ") + IntToStr(dokId);
+        const AnsiString rezygnacja = ZapiszNieudanaProbe(wpis, blad, wyslanaWczesniej);
         if (!rezygnacja.empty()) {
             Komunikat(Ansi("Rezygnuję z wysyłki na Email dokumentu realizacji ") + nazwa + ": " + rezygnacja +
                           Ansi("; ostatnia próba: ") + powod,
                       plSevere);
-            lista.Usun(wpis.DokId, wpis.DokIdRealizujacy);
-        } else if (zapisany->NastepnaProba > 0) {
+            lista.Usun(dokId, dokIdRealizujacy);
+        } else if (wpis.NastepnaProba > 0) {
             Komunikat(Ansi("Następna próba wysyłki na Email dokumentu realizacji ") + nazwa + " po " +
-                          TekstCzasuPonowienia(zapisany->NastepnaProba),
+                          TekstCzasuPonowienia(wpis.NastepnaProba),
                       plInfo);
         }
-        lista.Zapisz();
+        if (!ZapiszListeEmail(lista)) return;
     }
 }
 
+void SklIntEksporter::WczytajListeEmail(TKLVPonowieniaEmail& ALista) {
+    ALista.Wczytaj();
+    for (const TKLVWierszPonowien& w : ALista.Nieodczytane()) {
+        if (!FOstrzezoneWierszeEmail.insert(w.Tekst).second) continue;
+        std::string tekst = w.Tekst;
+        if (!tekst.empty() && tekst.back() == '\r') tekst.pop_back();
+        Komunikat(Ansi("Wiersz ") + IntToStr(w.Nr) + Ansi(" listy dokumentów do ponownej wysyłki na Email ") +
+                      NazwaDoLogu(ALista.Plik()) + Ansi(" nie jest zapisem dokumentu i zostaje w niej bez zmian: ") +
+                      NazwaDoLoguZBajtow(tekst),
+                  plWarning);
+    }
+}
+
+bool SklIntEksporter::ZapiszListeEmail(const TKLVPonowieniaEmail& ALista) {
+    try {
+        ALista.Zapisz();
+        return true;
+    } catch (const Exception& e) {
+        if (!FListaEmailNiezapisana)
+            Komunikat(e.GetAnsiMessage() +
+                          Ansi("; dokumenty realizacji nie zostaną wysłane na Email, dopóki nie uda się jej zapisać"),
+                      plSevere);
+        FListaEmailNiezapisana = true;
+        return false;
+    }
+}
+
+bool SklIntEksporter::OgraniczOdlegleProby(TKLVPonowieniaEmail& ALista, TDateTime ATeraz) {
+    constexpr double Minuta = 1.0 / (24 * 60);
+    const TDateTime najpozniej = ATeraz + NajdluzszaPrzerwaPonowieniaEmailMin * Minuta;
+    bool ograniczono = false;
+    for (const auto& [klucz, wpis] : ALista.Wpisy()) {
+        if (wpis.NastepnaProba <= najpozniej) continue;
+        TKLVPonowienieEmail& w = *ALista.Znajdz(klucz.first, klucz.second);
+        Komunikat(Ansi("Następna próba wysyłki na Email dokumentu realizacji zamówienia DokId ") + IntToStr(w.DokId) +
+                      Ansi(" wyznaczona na ") + TekstCzasuPonowienia(w.NastepnaProba) +
+                      Ansi(", dalej niż najdłuższa przerwa od teraz (zegar był przestawiony?); przesunięta na ") +
+                      TekstCzasuPonowienia(najpozniej),
+                  plWarning);
+        w.NastepnaProba = najpozniej;
+        ograniczono = true;
+    }
+    return ograniczono;
+}
+
+std::string SklIntEksporter::NowyIdWiadomosciEmail() {
+    AnsiString nadawca;
+    try {
+        int konfId = -1;
+        if (TDmKLVKonfigEmail::OdczytajKonfiguracjeEmail(FWykazy, konfId, FWykazy->BazaDanych->UzId, RodzajEmail)) {
+            TDmKLVKonfigEmail konfiguracja(nullptr, FWykazy, konfId);
+            konfiguracja.Odczytaj(konfId);
+            nadawca = Trim(konfiguracja.GetTekst("Nadawca"));
+        }
+    } catch (const Exception&) {
+        // An account that cannot be read fails the send itself, in its words.
+    }
+    std::random_device los;
+    return IdWiadomosciEmail(
+        std::to_string(time(nullptr)) + "." + std::to_string(los()) + "_" + std::to_string(los()) + ".klv", nadawca);
+}
+
 AnsiString SklIntEksporter::ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad,
-                                                const std::string& AIdWiadomosci) const {
+                                                bool AWyslanaWczesniej) const {
     const TDateTime teraz = Now();
     ++AWpis.Proby;
     if (AWpis.PierwszaProba == 0) AWpis.PierwszaProba = teraz;
@@ -108,10 +213,9 @@ AnsiString SklIntEksporter::ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLV
     if (ABlad == TKLVBladPoczty::BezOdpowiedzi) {
         // Once more, as the same message: without the server's answer it
         // never took the message over, but it may well hold it.
-        if (!AWpis.IdWiadomosci.empty() || AIdWiadomosci.empty())
+        if (AWyslanaWczesniej)
             return Ansi("serwer po raz drugi nie potwierdził przyjęcia całej wiadomości (") + IntToStr(AWpis.Proby) +
                    Ansi(". próba); mogła dotrzeć, nie zostanie wysłana ponownie");
-        AWpis.IdWiadomosci = AIdWiadomosci;
         return AnsiString();
     }
     if (ABlad == TKLVBladPoczty::OdmowaChwilowa) {

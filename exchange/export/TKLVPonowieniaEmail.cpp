@@ -16,6 +16,7 @@ namespace {
 const char* const Naglowek =
     "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci\n";
 constexpr size_t PolaDawne = 5, Pola = 8;
+const char* const ZnacznikUtf8 = "\xEF\xBB\xBF";
 
 bool CzytajLiczbe(const std::string& APole, int& ALiczba) {
     const size_t cyfry = APole.rfind('-', 0) == 0 ? 1 : 0;
@@ -75,20 +76,27 @@ AnsiString TekstCzasuPonowienia(TDateTime ACzas) {
 
 void TKLVPonowieniaEmail::Wczytaj() {
     FWpisy.clear();
+    FNieodczytane.clear();
     if (!FileExists(FPlik)) return;
     std::ifstream plik(SystemPath(FPlik), std::ios::binary);
     if (!plik) throw Exception(Ansi("Nie można odczytać listy dokumentów do ponownej wysyłki na Email: ") + FPlik);
-    for (std::string linia; std::getline(plik, linia);) {
+    int nr = 0;
+    for (std::string wiersz; std::getline(plik, wiersz);) {
+        // A text editor's mark of UTF-8 is no part of the first line.
+        if (++nr == 1 && wiersz.rfind(ZnacznikUtf8, 0) == 0) wiersz.erase(0, std::strlen(ZnacznikUtf8));
+        std::string linia = wiersz;
         if (!linia.empty() && linia.back() == '\r') linia.pop_back();
         if (linia.empty() || linia[0] == '#') continue;
         TKLVPonowienieEmail w;
         if (CzytajWpis(linia, w)) FWpisy.emplace(std::make_pair(w.DokId, w.DokIdRealizujacy), w);
+        else FNieodczytane.push_back({nr, wiersz});
     }
     if (plik.bad()) throw Exception(Ansi("Nie można odczytać listy dokumentów do ponownej wysyłki na Email: ") + FPlik);
 }
 
 void TKLVPonowieniaEmail::Zapisz() const {
     std::string tresc = Naglowek;
+    for (const TKLVWierszPonowien& w : FNieodczytane) tresc += w.Tekst + "\n";
     for (const auto& [klucz, w] : FWpisy)
         tresc += std::to_string(w.DokId) + ";" + std::to_string(w.SklepId) + ";" + std::to_string(w.SklepDokId) + ";" +
                  std::to_string(w.DokIdRealizujacy) + ";" + std::to_string(w.Proby) + ";" +

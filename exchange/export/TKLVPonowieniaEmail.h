@@ -7,17 +7,21 @@
 // PierwszaProba;NastepnaProba;IdWiadomosci" (the central order, its shop
 // copy, the realising document, the failed tries so far, when the first of
 // them was and when the next one may go as "yyyy-mm-dd hh:nn:ss" local time
-// or empty, and the Message-ID of a message whose whole text went out
-// without the server's answer, or empty), under one heading line. A line
+// or empty, and the Message-ID of a message that may have reached the
+// server, noted before it went, or empty), under one heading line. A line
 // of the first five fields alone, as earlier versions wrote it, reads as one
 // with no times and no Message-ID. The file is replaced whole on each change
-// (TAtomicFileWriter), so a crash leaves the old list or the new one. A line
-// that does not read so is dropped on load; a file that exists but cannot
-// be read raises, so that it is never overwritten by a list that forgot its
-// documents.
+// (TAtomicFileWriter), so a crash leaves the old list or the new one. A
+// byte-order mark before the first line reads as nothing. A line that does
+// not read so is kept as it stands and written back with the list, so that
+// no document is lost to a line someone may still mend by hand (a second
+// line of a document listed already is not: the first one stands for it);
+// a file that exists but cannot be read raises, so that it is never
+// overwritten by a list that forgot its documents.
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/SysUtils.h"
 #include "platform/Text.h"
@@ -38,6 +42,14 @@ struct TKLVPonowienieEmail {
     std::string IdWiadomosci;
 };
 
+// A line of the file that is not a document's.
+struct TKLVWierszPonowien {
+    // Its number in the file as read, from 1.
+    int Nr = 0;
+    // As it stands, without its line end.
+    std::string Tekst;
+};
+
 class TKLVPonowieniaEmail {
 public:
     explicit TKLVPonowieniaEmail(const AnsiString& APlik) : FPlik(APlik) {}
@@ -56,8 +68,11 @@ public:
     const std::map<std::pair<int, int>, TKLVPonowienieEmail>& Wpisy() const { return FWpisy; }
     TKLVPonowienieEmail* Znajdz(int ADokId, int ADokIdRealizujacy);
     const AnsiString& Plik() const { return FPlik; }
+    // The lines kept as they stand, in their order in the file.
+    const std::vector<TKLVWierszPonowien>& Nieodczytane() const { return FNieodczytane; }
 
 private:
     AnsiString FPlik;
     std::map<std::pair<int, int>, TKLVPonowienieEmail> FWpisy;
+    std::vector<TKLVWierszPonowien> FNieodczytane;
 };

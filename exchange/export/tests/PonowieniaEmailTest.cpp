@@ -1,5 +1,6 @@
 // The list of documents whose mail has not gone: what earlier versions
-// wrote still reads, and what this one writes reads back whole.
+// wrote still reads, what this one writes reads back whole, and a line
+// that is no document's stays as it stands.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -49,7 +50,7 @@ TEST_F(PonowieniaEmail, AListOfFiveFieldsReadsAsOneWithoutTimesOrMessageId) {
     EXPECT_EQ(w->IdWiadomosci, "");
 }
 
-TEST_F(PonowieniaEmail, TimesAndTheMessageIdReadBackAndAMalformedLineIsDropped) {
+TEST_F(PonowieniaEmail, TimesAndTheMessageIdReadBackAndAMalformedLineIsKeptAsItStands) {
     TKLVPonowieniaEmail lista(Plik());
     TKLVPonowienieEmail w;
     w.DokId = 202;
@@ -84,4 +85,13 @@ TEST_F(PonowieniaEmail, TimesAndTheMessageIdReadBackAndAMalformedLineIsDropped) 
     EXPECT_EQ(r->IdWiadomosci, w.IdWiadomosci);
     ASSERT_NE(odczyt.Znajdz(207, 905), nullptr);
     EXPECT_EQ(odczyt.Znajdz(207, 905)->Proby, 1);
+    ASSERT_EQ(odczyt.Nieodczytane().size(), 3u);
+    EXPECT_EQ(odczyt.Nieodczytane()[0].Nr, 3);
+    EXPECT_EQ(odczyt.Nieodczytane()[0].Tekst, "204;0;0;902;0;jutro;;");
+    EXPECT_EQ(odczyt.Nieodczytane()[2].Nr, 5);
+    odczyt.Usun(202, 900);
+    odczyt.Zapisz();
+    EXPECT_EQ(Odczyt(),
+              "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci\n"
+              "204;0;0;902;0;jutro;;\n205;0;0;903;0;;\n206;0;0;904;0;2026-02-30 10:00:00;;\n207;0;0;905;1;;;\n");
 }

@@ -1,0 +1,360 @@
+// The service's list of the realising documents still to mail
+// (Stan_email.txt) as the runs of the real service read and rewrite it while
+// they mail the demo's documents to a mail server of the test's own: a line
+// that is no document's stays as it stands through every rewrite and is
+// warned of once with its number, a byte-order mark reads as nothing; a list
+// that cannot be written lets nothing go and says so once a run; a kill in
+// the middle of a send leaves the message to go again as the same message;
+// and a next try set far ahead waits no longer than the longest wait.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "exchange/app/session/tests/UslugaTestSupport.h"
+#include "exchange/app/tests/AppTestSupport.h"
+#include "outside/business/tests/SmtpTestServer.h"
+
+namespace {
+
+using Zegar = std::chrono::steady_clock;
+
+const std::string Naglowek =
+    "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci";
+
+size_t Wystapienia(const std::string& ATekst, const std::string& AFragment) {
+    size_t n = 0;
+    for (size_t p = ATekst.find(AFragment); p != std::string::npos; p = ATekst.find(AFragment, p + 1)) ++n;
+    return n;
+}
+
+std::vector<std::string> Wiersze(const std::string& ATekst) {
+    std::vector<std::string> w;
+    for (size_t p = 0; p < ATekst.size();) {
+        const size_t k = ATekst.find('\n', p);
+        w.push_back(ATekst.substr(p, k == std::string::npos ? std::string::npos : k - p));
+        if (k == std::string::npos) break;
+        p = k + 1;
+    }
+    return w;
+}
+
+// The file's immutable flag, which stops root too from replacing it.
+bool UstawNiezmienny(const std::string& APlik, bool ANiezmienny) {
+    const int fd = open(APlik.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flagi = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flagi) == 0;
+    if (ok) {
+        flagi = ANiezmienny ? flagi | FS_IMMUTABLE_FL : flagi & ~FS_IMMUTABLE_FL;
+        ok = ioctl(fd, FS_IOC_SETFLAGS, &flagi) == 0;
+    }
+    close(fd);
+    return ok;
+}
+
+// A moment in the form of the fixed clock's variable.
+std::string CzasZegara(time_t AChwila) {
+    tm t{};
+    localtime_r(&AChwila, &t);
+    char bufor[32];
+    strftime(bufor, sizeof bufor, "%Y%m%d%H%M%S", &t);
+    return bufor;
+}
+
+// The same moment as the list writes it.
+std::string CzasListy(time_t AChwila) {
+    tm t{};
+    localtime_r(&AChwila, &t);
+    char bufor[32];
+    strftime(bufor, sizeof bufor, "%Y-%m-%d %H:%M:%S", &t);
+    return bufor;
+}
+
+class UslugaListaPoczty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string polaczenia = F.Plik("polaczenia.ini");
+        ZapiszBajty(polaczenia,
+                    "[Polaczenia]\nDomyslne=Demo\n\n[Demo]\nSilnik=sqlite\nPlik=" + F.Plik("retail.sqlite") + "\n");
+        chmod(polaczenia.c_str(), 0600);
+        std::filesystem::create_directories(F.Plik("stan-programu"));
+        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-demo"), "sqlite", F.Plik("retail.sqlite"), "--towary",
+                                    "20", "--kontrahenci", "5", "--zamowienia", "0"}),
+                  0);
+        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("feldgate-demo-wzory")}), 0);
+        UstawPoczte(Smtp.Port);
+        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("feldgate-demo-zamowienia"), "Demo"}), 0);
+    }
+    void TearDown() override {
+        if (Pid > 0) {
+            kill(Pid, SIGKILL);
+            waitpid(Pid, nullptr, 0);
+        }
+        if (Niezmienny) UstawNiezmienny(Lista(), false);
+    }
+    // The demo's configuration with the mail account on that port.
+    void UstawPoczte(int APort) {
+        ASSERT_EQ(UruchomZWejsciem(
+                      {ProgramBudowy("feldgate-demo-konfig"), "Demo", F.Plik("wymiana"), "60", "70", "--poczta-serwer",
+                       "127.0.0.1", "--poczta-port", std::to_string(APort), "--poczta-uzytkownik", "sklep",
+                       "--poczta-nadawca", "sklep@example.test", "--poczta-ca", Smtp.Cert, "--poczta-haslo-stdin"},
+                      std::string(smtptest::Haslo) + "\n"),
+                  0);
+    }
+    void Start() {
+        Poczatek = CzytajBajty(Log).size();
+        std::vector<std::string> a = {FELDGATE_PROGRAM, "-nazwa=_ListaPoczty", "-BAZA=Demo", "-IDENT=admin", "-srv",
+                                      "-CZEKAJ=0"};
+        std::vector<char*> argv;
+        for (auto& s : a) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&Pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    }
+    std::string LogBiegu() const {
+        const std::string caly = CzytajBajty(Log);
+        return caly.size() > Poczatek ? caly.substr(Poczatek) : std::string();
+    }
+    bool CzekajNa(const std::function<bool()>& AWarunek) const {
+        // A bound against a hang only.
+        const auto koniec = Zegar::now() + std::chrono::seconds(300);
+        while (Zegar::now() < koniec) {
+            if (AWarunek()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // One whole exchange of the service, then a stop; its log.
+    std::string Wymiana() {
+        Start();
+        EXPECT_TRUE(CzekajNa([&] { return LogBiegu().find("po wymianie danych") != std::string::npos; })) << LogBiegu();
+        kill(Pid, SIGTERM);
+        int status = 0;
+        waitpid(Pid, &status, 0);
+        Pid = -1;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << LogBiegu();
+        return LogBiegu();
+    }
+    void Sql(const std::string& AZdanie) {
+        ASSERT_EQ(UruchomZWejsciem({"/usr/bin/python3", "-c",
+                                    "import sqlite3, sys\nc = sqlite3.connect(sys.argv[1])\nc.execute(sys.argv[2])\n"
+                                    "c.commit()",
+                                    F.Plik("retail.sqlite"), AZdanie}),
+                  0)
+            << AZdanie;
+    }
+    // The demo's cycle up to the run that confirms the orders as realised.
+    void DoRealizacji() {
+        Wymiana();
+        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-replikacja"), "Demo", "1"}), 0);
+        Wymiana();
+        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-replikacja"), "Demo", "1"}), 0);
+    }
+    // That run with a mail server where nothing listens: every realising
+    // document stays noted, none tried; their lines.
+    std::vector<std::string> ZanotowaneBezWysylki() {
+        UstawPoczte(smtptest::PortBezSerwera());
+        Wymiana();
+        static const std::regex Dokument("[0-9]{1,9};[0-9]{1,9};[0-9]{1,9};[0-9]{1,9};0;;;");
+        std::vector<std::string> dokumenty;
+        for (const std::string& w : Wiersze(CzytajBajty(Lista())))
+            if (std::regex_match(w, Dokument)) dokumenty.push_back(w);
+        EXPECT_FALSE(dokumenty.empty()) << CzytajBajty(Lista());
+        UstawPoczte(Smtp.Port);
+        return dokumenty;
+    }
+    std::string Lista() const { return F.Plik("wymiana/stan/Stan_email.txt"); }
+    // The Message-IDs the server got per subject (one subject a document).
+    std::map<std::string, std::vector<std::string>> IdyWedlugTematu() const {
+        std::map<std::string, std::vector<std::string>> idy;
+        for (const auto& m : Smtp.Messages()) {
+            const std::string odczyt = smtptest::Parsed(m, F.Plik("z.pdf"));
+            const size_t p = odczyt.find("SUBJECT=");
+            const std::string forma = smtptest::Form(m);
+            idy[odczyt.substr(p, odczyt.find('\n', p) - p)].push_back(forma.substr(0, forma.find('\n')));
+        }
+        return idy;
+    }
+
+    TFolderTestu F;
+    TZmiennaSrodowiska FPolaczenia{"KELVORA_POLACZENIA", F.Plik("polaczenia.ini")};
+    TZmiennaSrodowiska FLogi{"LOGS_DIRECTORY", F.Sciezka()};
+    TZmiennaSrodowiska FStan{"STATE_DIRECTORY", F.Plik("stan-programu")};
+    TZmiennaSrodowiska FRejestr{"BRASSEL_REGISTRY_ROOT", F.Plik("rejestr")};
+    TZmiennaSrodowiska FUstalenie{"FELDGATE_CZAS_USTALENIA_PLIKU_S", "0"};
+    smtptest::TSerwerSmtp Smtp;
+    std::string Log = F.Plik("Feldgate_ListaPoczty.log");
+    size_t Poczatek = 0;
+    pid_t Pid = -1;
+    bool Niezmienny = false;
+};
+
+}  // namespace
+
+TEST_F(UslugaListaPoczty, LinesThatAreNoDocumentsStayThroughEveryRewriteAndAreWarnedOfOnceEach) {
+    DoRealizacji();
+    // Before the run that notes the realised orders' documents, rewrites
+    // the list for each and reads it twice.
+    const struct {
+        const char* Przypadek;
+        std::string Wiersz;
+    } zle[] = {
+        {"a byte 0xFF",
+         "90\xFF"
+         "1;0;0;9101;0;;;"},
+        {"a day that does not exist", "9002;0;0;9102;1;2026-02-30 10:00:00;;"},
+        {"an 11-digit count", "9003;0;0;9103;12345678901;;;"},
+        {"an 11-digit id", "12345678901;0;0;9104;0;;;"},
+        {"a line cut short, the last without its line end", "9005;0;0;91"},
+    };
+    std::string lista = "\xEF\xBB\xBF" + Naglowek + "\n";
+    for (const auto& z : zle) lista += z.Wiersz + "\n";
+    lista.pop_back();
+    ZapiszBajty(Lista(), lista);
+
+    const std::vector<std::string> dokumenty = ZanotowaneBezWysylki();
+    const std::string log = LogBiegu();
+    const std::string zapisana = CzytajBajty(Lista());
+    EXPECT_EQ(zapisana.rfind(Naglowek + "\n", 0), 0u) << zapisana;
+    for (size_t i = 0; i < std::size(zle); ++i) {
+        SCOPED_TRACE(zle[i].Przypadek);
+        EXPECT_EQ(Wystapienia(zapisana, "\n" + zle[i].Wiersz + "\n"), 1u) << zapisana;
+        const std::string ostrzezenie =
+            "|WARNING|Wiersz " + std::to_string(i + 2) + " listy dokumentów do ponownej wysyłki na Email ";
+        EXPECT_EQ(Wystapienia(log, ostrzezenie), 1u) << log;
+    }
+    // The heading behind the mark is a heading.
+    EXPECT_EQ(Wystapienia(log, "|WARNING|Wiersz "), std::size(zle)) << log;
+
+    // Behind a byte-order mark a document's line is that document's; with a
+    // working server every noted document goes once, and the other lines
+    // stay.
+    lista = "\xEF\xBB\xBF";
+    for (const std::string& d : dokumenty) lista += d + "\n";
+    for (const auto& z : zle) lista += z.Wiersz + "\r\n";
+    ZapiszBajty(Lista(), lista);
+    const std::string wysylka = Wymiana();
+    EXPECT_EQ(Smtp.Messages().size(), dokumenty.size()) << wysylka;
+    EXPECT_EQ(IdyWedlugTematu().size(), dokumenty.size());
+    EXPECT_EQ(Wystapienia(wysylka, "|WARNING|Wiersz 1 "), 0u) << wysylka;
+    EXPECT_EQ(Wystapienia(wysylka, "|WARNING|Wiersz "), std::size(zle)) << wysylka;
+    std::string zostaly = Naglowek + "\n";
+    for (const auto& z : zle) zostaly += z.Wiersz + "\r\n";
+    EXPECT_EQ(CzytajBajty(Lista()), zostaly);
+    Wymiana();
+    EXPECT_EQ(Smtp.Messages().size(), dokumenty.size());
+    EXPECT_EQ(CzytajBajty(Lista()), zostaly);
+}
+
+class UslugaListaPocztyBezZapisu : public UslugaListaPoczty, public ::testing::WithParamInterface<bool> {};
+
+// The list cannot be replaced (immutable: not even root may), with the
+// documents noted by an earlier run or to be noted by this one: two runs
+// mail nothing and each says so in one SEVERE line; once the list can be
+// written again each document goes once.
+TEST_P(UslugaListaPocztyBezZapisu, LetsNothingGoAndSaysSoOnceARun) {
+    const bool zanotowaneWczesniej = GetParam();
+    DoRealizacji();
+    size_t dokumentow = 0;
+    if (zanotowaneWczesniej) dokumentow = ZanotowaneBezWysylki().size();
+    else ZapiszBajty(Lista(), Naglowek + "\n");
+    const std::string przed = CzytajBajty(Lista());
+    if (!UstawNiezmienny(Lista(), true))
+        GTEST_SKIP() << "the list cannot be made immutable here (" << std::strerror(errno) << ")";
+    Niezmienny = true;
+    for (int bieg = 1; bieg <= 2; ++bieg) {
+        SCOPED_TRACE(bieg);
+        const std::string log = Wymiana();
+        EXPECT_TRUE(Smtp.Messages().empty()) << log;
+        EXPECT_EQ(Wystapienia(log, "|SEVERE |"), 1u) << log;
+        EXPECT_EQ(Wystapienia(log, "|SEVERE |Nie udało się zapisać listy dokumentów do ponownej wysyłki na Email"), 1u)
+            << log;
+        EXPECT_EQ(CzytajBajty(Lista()), przed);
+    }
+    ASSERT_TRUE(UstawNiezmienny(Lista(), false));
+    Niezmienny = false;
+    const std::string log = Wymiana();
+    const auto idy = IdyWedlugTematu();
+    EXPECT_FALSE(idy.empty()) << log;
+    if (zanotowaneWczesniej) EXPECT_EQ(idy.size(), dokumentow) << log;
+    for (const auto& [temat, id] : idy) EXPECT_EQ(id.size(), 1u) << temat;
+    EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
+    Wymiana();
+    EXPECT_EQ(IdyWedlugTematu(), idy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dokumenty, UslugaListaPocztyBezZapisu, ::testing::Values(true, false),
+                         [](const auto& AInfo) { return AInfo.param ? "NotedByAnEarlierRun" : "ToBeNotedByTheRun"; });
+
+// Killed while the server holds the whole message and has not answered its
+// end: the next run sends that document again as the same message, and
+// every other document once.
+TEST_F(UslugaListaPoczty, AMailCutOffByAKillGoesAgainOnlyAsTheSameMessage) {
+    DoRealizacji();
+    Sql("update Kontrahent set EMail = 'pozno@example.test'");
+    Start();
+    ASSERT_TRUE(CzekajNa([&] { return !Smtp.Messages().empty(); })) << LogBiegu();
+    kill(Pid, SIGKILL);
+    waitpid(Pid, nullptr, 0);
+    Pid = -1;
+    ASSERT_EQ(Smtp.Messages().size(), 1u);
+
+    Sql("update Kontrahent set EMail = 'klient' || KontrId || '@example.test'");
+    const std::string log = Wymiana();
+    const auto idy = IdyWedlugTematu();
+    ASSERT_GT(idy.size(), 1u) << log;
+    size_t kopii = 0;
+    for (const auto& [temat, id] : idy) {
+        EXPECT_EQ(std::set<std::string>(id.begin(), id.end()).size(), 1u) << temat;
+        kopii += id.size();
+    }
+    EXPECT_EQ(kopii, idy.size() + 1) << log;
+    EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
+}
+
+// A next try far ahead, as a clock set ahead leaves it: the run brings it
+// back to the longest wait (4 hours) from its now, and the document goes
+// once that has passed, not a minute before.
+TEST_F(UslugaListaPoczty, ANextTryFarAheadWaitsNoLongerThanTheLongestWait) {
+    DoRealizacji();
+    std::vector<std::string> dokumenty = ZanotowaneBezWysylki();
+    const time_t teraz = time(nullptr) / 60 * 60;
+    const time_t za4h = teraz + 4 * 3600;
+    // The first document: one refusal for now, its next try in a month.
+    const std::string pierwszy = dokumenty[0].substr(0, dokumenty[0].find(";0;;;"));
+    dokumenty[0] = pierwszy + ";1;" + CzasListy(teraz) + ";" + CzasListy(teraz + 30 * 86400) + ";";
+    std::string lista = Naglowek + "\n";
+    for (const std::string& d : dokumenty) lista += d + "\n";
+    ZapiszBajty(Lista(), lista);
+
+    const auto biegO = [&](time_t AChwila) {
+        const TZmiennaSrodowiska zegar("KLV_CLOCK", CzasZegara(AChwila));
+        return Wymiana();
+    };
+    std::string log = biegO(teraz);
+    EXPECT_EQ(Smtp.Messages().size(), dokumenty.size() - 1) << log;
+    EXPECT_EQ(CzytajBajty(Lista()),
+              Naglowek + "\n" + pierwszy + ";1;" + CzasListy(teraz) + ";" + CzasListy(za4h) + ";\n");
+    log = biegO(za4h - 60);
+    EXPECT_EQ(Smtp.Messages().size(), dokumenty.size() - 1) << log;
+    log = biegO(za4h);
+    EXPECT_EQ(Smtp.Messages().size(), dokumenty.size()) << log;
+    EXPECT_EQ(IdyWedlugTematu().size(), dokumenty.size());
+    EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
+}
