@@ -27,9 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "exchange/app/session/tests/UslugaTestSupport.h"
-#include "exchange/app/tests/AppTestSupport.h"
-#include "outside/business/tests/SmtpTestServer.h"
+#include "exchange/app/session/tests/UslugaPocztyTestSupport.h"
 
 namespace {
 
@@ -69,102 +67,27 @@ bool UstawNiezmienny(const std::string& APlik, bool ANiezmienny) {
     return ok;
 }
 
-// A moment in the form of the fixed clock's variable.
-std::string CzasZegara(time_t AChwila) {
+// A moment in local time in the form AForma of strftime.
+std::string Czas(time_t AChwila, const char* AForma) {
     tm t{};
     localtime_r(&AChwila, &t);
     char bufor[32];
-    strftime(bufor, sizeof bufor, "%Y%m%d%H%M%S", &t);
+    strftime(bufor, sizeof bufor, AForma, &t);
     return bufor;
 }
+
+// A moment in the form of the fixed clock's variable.
+std::string CzasZegara(time_t AChwila) { return Czas(AChwila, "%Y%m%d%H%M%S"); }
 
 // The same moment as the list writes it.
-std::string CzasListy(time_t AChwila) {
-    tm t{};
-    localtime_r(&AChwila, &t);
-    char bufor[32];
-    strftime(bufor, sizeof bufor, "%Y-%m-%d %H:%M:%S", &t);
-    return bufor;
-}
+std::string CzasListy(time_t AChwila) { return Czas(AChwila, "%Y-%m-%d %H:%M:%S"); }
 
-class UslugaListaPoczty : public ::testing::Test {
+class UslugaListaPoczty : public TUslugaZPoczta {
 protected:
-    void SetUp() override {
-        const std::string polaczenia = F.Plik("polaczenia.ini");
-        ZapiszBajty(polaczenia,
-                    "[Polaczenia]\nDomyslne=Demo\n\n[Demo]\nSilnik=sqlite\nPlik=" + F.Plik("retail.sqlite") + "\n");
-        chmod(polaczenia.c_str(), 0600);
-        std::filesystem::create_directories(F.Plik("stan-programu"));
-        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-demo"), "sqlite", F.Plik("retail.sqlite"), "--towary",
-                                    "20", "--kontrahenci", "5", "--zamowienia", "0"}),
-                  0);
-        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("feldgate-demo-wzory")}), 0);
-        UstawPoczte(Smtp.Port);
-        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("feldgate-demo-zamowienia"), "Demo"}), 0);
-    }
+    UslugaListaPoczty() : TUslugaZPoczta("ListaPoczty") {}
     void TearDown() override {
-        if (Pid > 0) {
-            kill(Pid, SIGKILL);
-            waitpid(Pid, nullptr, 0);
-        }
+        TUslugaZPoczta::TearDown();
         if (Niezmienny) UstawNiezmienny(Lista(), false);
-    }
-    // The demo's configuration with the mail account on that port.
-    void UstawPoczte(int APort) {
-        ASSERT_EQ(UruchomZWejsciem(
-                      {ProgramBudowy("feldgate-demo-konfig"), "Demo", F.Plik("wymiana"), "60", "70", "--poczta-serwer",
-                       "127.0.0.1", "--poczta-port", std::to_string(APort), "--poczta-uzytkownik", "sklep",
-                       "--poczta-nadawca", "sklep@example.test", "--poczta-ca", Smtp.Cert, "--poczta-haslo-stdin"},
-                      std::string(smtptest::Haslo) + "\n"),
-                  0);
-    }
-    void Start() {
-        Poczatek = CzytajBajty(Log).size();
-        std::vector<std::string> a = {FELDGATE_PROGRAM, "-nazwa=_ListaPoczty", "-BAZA=Demo", "-IDENT=admin", "-srv",
-                                      "-CZEKAJ=0"};
-        std::vector<char*> argv;
-        for (auto& s : a) argv.push_back(s.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&Pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
-    }
-    std::string LogBiegu() const {
-        const std::string caly = CzytajBajty(Log);
-        return caly.size() > Poczatek ? caly.substr(Poczatek) : std::string();
-    }
-    bool CzekajNa(const std::function<bool()>& AWarunek) const {
-        // A bound against a hang only.
-        const auto koniec = Zegar::now() + std::chrono::seconds(300);
-        while (Zegar::now() < koniec) {
-            if (AWarunek()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-    // One whole exchange of the service, then a stop; its log.
-    std::string Wymiana() {
-        Start();
-        EXPECT_TRUE(CzekajNa([&] { return LogBiegu().find("po wymianie danych") != std::string::npos; })) << LogBiegu();
-        kill(Pid, SIGTERM);
-        int status = 0;
-        waitpid(Pid, &status, 0);
-        Pid = -1;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << LogBiegu();
-        return LogBiegu();
-    }
-    void Sql(const std::string& AZdanie) {
-        ASSERT_EQ(UruchomZWejsciem({"/usr/bin/python3", "-c",
-                                    "import sqlite3, sys\nc = sqlite3.connect(sys.argv[1])\nc.execute(sys.argv[2])\n"
-                                    "c.commit()",
-                                    F.Plik("retail.sqlite"), AZdanie}),
-                  0)
-            << AZdanie;
-    }
-    // The demo's cycle up to the run that confirms the orders as realised.
-    void DoRealizacji() {
-        Wymiana();
-        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-replikacja"), "Demo", "1"}), 0);
-        Wymiana();
-        ASSERT_EQ(UruchomZWejsciem({ProgramBudowy("klvretail-replikacja"), "Demo", "1"}), 0);
     }
     // That run with a mail server where nothing listens: every realising
     // document stays noted, none tried; their lines.
@@ -179,7 +102,6 @@ protected:
         UstawPoczte(Smtp.Port);
         return dokumenty;
     }
-    std::string Lista() const { return F.Plik("wymiana/stan/Stan_email.txt"); }
     // The Message-IDs the server got per subject (one subject a document).
     std::map<std::string, std::vector<std::string>> IdyWedlugTematu() const {
         std::map<std::string, std::vector<std::string>> idy;
@@ -192,16 +114,6 @@ protected:
         return idy;
     }
 
-    TFolderTestu F;
-    TZmiennaSrodowiska FPolaczenia{"KELVORA_POLACZENIA", F.Plik("polaczenia.ini")};
-    TZmiennaSrodowiska FLogi{"LOGS_DIRECTORY", F.Sciezka()};
-    TZmiennaSrodowiska FStan{"STATE_DIRECTORY", F.Plik("stan-programu")};
-    TZmiennaSrodowiska FRejestr{"BRASSEL_REGISTRY_ROOT", F.Plik("rejestr")};
-    TZmiennaSrodowiska FUstalenie{"FELDGATE_CZAS_USTALENIA_PLIKU_S", "0"};
-    smtptest::TSerwerSmtp Smtp;
-    std::string Log = F.Plik("Feldgate_ListaPoczty.log");
-    size_t Poczatek = 0;
-    pid_t Pid = -1;
     bool Niezmienny = false;
 };
 
