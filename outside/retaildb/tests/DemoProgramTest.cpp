@@ -76,10 +76,12 @@ TRun RunDemo(const std::vector<std::string>& AArgs) {
     return run;
 }
 
-TEST(DemoProgramTest, CreatesTheDemoDatabaseOnBothEngines) {
+// A connections file in the test's folder, AFile, naming the test server
+// as the connection ASection, for the programs the test starts.
+void NamePostgresServer(const std::string& AFile, const std::string& ASection) {
     const auto& pg = OdbcTestEngines::Postgres();
-    const std::string connections = Folder() + "/polaczenia.ini";
-    std::ofstream(connections) << "[centrala]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
+    const std::string connections = Folder() + "/" + AFile;
+    std::ofstream(connections) << "[" << ASection << "]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
                                << "\nBaza=" << pg.Database << "\nLogin=" << pg.User << "\nHaslo=" << pg.Password
                                << "\n";
     chmod(connections.c_str(), 0600);
@@ -90,6 +92,11 @@ TEST(DemoProgramTest, CreatesTheDemoDatabaseOnBothEngines) {
     const std::string suppressions = Folder() + "/lsan.supp";
     std::ofstream(suppressions) << "leak:psqlodbca.so\n";
     setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
+}
+
+TEST(DemoProgramTest, CreatesTheDemoDatabaseOnBothEngines) {
+    const auto& pg = OdbcTestEngines::Postgres();
+    NamePostgresServer("polaczenia.ini", "centrala");
 
     const std::string file = Folder() + "/demo.sqlite";
     const TRun sqlite = RunDemo({"sqlite", file});
@@ -157,16 +164,7 @@ namespace {
 // file, or a connection of a connections file made here for the server.
 std::vector<std::string> TestDatabase(const std::string& AEngine) {
     if (AEngine == "sqlite") return {"sqlite", OdbcTestEngines::SqliteDatabasePath()};
-    const auto& pg = OdbcTestEngines::Postgres();
-    const std::string connections = Folder() + "/polaczenia-test.ini";
-    std::ofstream(connections) << "[test]\nSilnik=postgresql\nSerwer=" << pg.Host << "\nPort=" << pg.Port
-                               << "\nBaza=" << pg.Database << "\nLogin=" << pg.User << "\nHaslo=" << pg.Password
-                               << "\n";
-    chmod(connections.c_str(), 0600);
-    setenv("KELVORA_POLACZENIA", connections.c_str(), 1);
-    const std::string suppressions = Folder() + "/lsan.supp";
-    std::ofstream(suppressions) << "leak:psqlodbca.so\n";
-    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
+    NamePostgresServer("polaczenia-test.ini", "test");
     return {"postgresql", "test"};
 }
 
