@@ -226,6 +226,9 @@ class TDF_SYSTEM_SES : public TComponent {
     // added up in the order the other lines came in, would reach the limit
     // on the way.
     void CheckBreakdownSumWithout(int index) const;
+    // The sum of the group's lines but the one at `skipped`, refused when
+    // it reaches the limit on the way.
+    TGroszeSys CheckedGroupSum(int group, int skipped) const;
     // The VAT breakdown of the receipt being built (empty outside the build).
     // After the rates come the exempt sales, the deposits sold and the
     // deposits returned (negative).

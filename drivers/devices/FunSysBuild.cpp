@@ -143,31 +143,28 @@ void TDF_SYSTEM_SES::ComputeBreakdown() {
     }
 }
 
-void TDF_SYSTEM_SES::CheckBreakdownSum(const TowarRec& line) const {
-    const int group = BreakdownGroup(line);
-    // In the order the lines came in, every sum on the way was checked when
-    // its line came, so only the new line's can reach the limit.
+TGroszeSys TDF_SYSTEM_SES::CheckedGroupSum(int group, int skipped) const {
+    // The build adds the sums up in the order the lines came in and relies
+    // on none reaching the limit on the way.
     TGroszeSys sum = 0;
     const int lines = TowarBufor ? TowarBufor->PodajIlosc() : 0;
     for (int i = 0; i < lines; ++i) {
         const TowarRec* other = TowarBufor->Linia(i);
-        if (BreakdownGroup(*other) == group) sum += other->WartoscPozycji;
+        if (i != skipped && BreakdownGroup(*other) == group) sum = SumaGroszySys(sum, other->WartoscPozycji);
     }
-    SumaGroszySys(sum, line.WartoscPozycji);
+    return sum;
+}
+
+void TDF_SYSTEM_SES::CheckBreakdownSum(const TowarRec& line) const {
+    SumaGroszySys(CheckedGroupSum(BreakdownGroup(line), -1), line.WartoscPozycji);
 }
 
 void TDF_SYSTEM_SES::CheckBreakdownSumWithout(int index) const {
     const int lines = TowarBufor ? TowarBufor->PodajIlosc() : 0;
     if (index < 0 || index >= lines) return;
     // Without a line of negative value (a discount above its value), a
-    // later sum on the way may reach the limit; the build adds the sums up
-    // in this order and relies on none doing so.
-    const int group = BreakdownGroup(*TowarBufor->Linia(index));
-    TGroszeSys sum = 0;
-    for (int i = 0; i < lines; ++i) {
-        const TowarRec* other = TowarBufor->Linia(i);
-        if (i != index && BreakdownGroup(*other) == group) sum = SumaGroszySys(sum, other->WartoscPozycji);
-    }
+    // later sum on the way may reach the limit.
+    CheckedGroupSum(BreakdownGroup(*TowarBufor->Linia(index)), index);
 }
 
 // The header, buyer and summary bands: each field expands its own text.

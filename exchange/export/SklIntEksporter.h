@@ -211,8 +211,9 @@ private:
     // Brings each next try set further ahead than the longest wait back to
     // that wait from ATeraz; true when one was.
     bool OgraniczOdlegleProby(TKLVPonowieniaEmail& ALista, TDateTime ATeraz);
-    // A new Message-ID in the domain of the mail account's sender.
-    std::string NowyIdWiadomosciEmail();
+    // The mail account's sender, whose domain the Message-IDs take; empty
+    // where the account cannot be read.
+    AnsiString NadawcaEmail();
     // The list could not be written in this run: nothing more is noted or
     // mailed until the next.
     bool FListaEmailNiezapisana = false;

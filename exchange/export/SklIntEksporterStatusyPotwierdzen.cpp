@@ -2,12 +2,9 @@
 // its central order, so that an order is confirmed once per status, and the
 // realising documents of realised orders are noted and mailed when so
 // configured; a mail that fails stays noted for a later run.
-#include <time.h>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +87,7 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
     for (const auto& [klucz, wpis] : lista.Wpisy())
         if (wpis.NastepnaProba <= teraz) nalezne.push_back(klucz);
     int pozostale = static_cast<int>(nalezne.size());
+    std::optional<AnsiString> nadawca;
     for (const auto& [dokId, dokIdRealizujacy] : nalezne) {
         if (Zatrzymano()) return;
         TKLVPonowienieEmail& wpis = *lista.Znajdz(dokId, dokIdRealizujacy);
@@ -97,7 +95,10 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
         // server (its answer never came, or the program was killed in it):
         // the document goes again as that message.
         const bool wyslanaWczesniej = !wpis.IdWiadomosci.empty();
-        if (!wyslanaWczesniej) wpis.IdWiadomosci = NowyIdWiadomosciEmail();
+        if (!wyslanaWczesniej) {
+            if (!nadawca) nadawca = NadawcaEmail();
+            wpis.IdWiadomosci = NowyIdWiadomosciEmail(*nadawca);
+        }
         // Noted before the send, so that a kill in the middle of it leaves
         // the id for the next run, and nothing goes that the list could not
         // take off again.
@@ -187,7 +188,7 @@ bool SklIntEksporter::OgraniczOdlegleProby(TKLVPonowieniaEmail& ALista, TDateTim
     return ograniczono;
 }
 
-std::string SklIntEksporter::NowyIdWiadomosciEmail() {
+AnsiString SklIntEksporter::NadawcaEmail() {
     AnsiString nadawca;
     try {
         int konfId = -1;
@@ -199,9 +200,7 @@ std::string SklIntEksporter::NowyIdWiadomosciEmail() {
     } catch (const Exception&) {
         // An account that cannot be read fails the send itself, in its words.
     }
-    std::random_device los;
-    return IdWiadomosciEmail(
-        std::to_string(time(nullptr)) + "." + std::to_string(los()) + "_" + std::to_string(los()) + ".klv", nadawca);
+    return nadawca;
 }
 
 AnsiString SklIntEksporter::ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad,

@@ -149,8 +149,13 @@ bool CzyZerwane(CURLcode AWynik) {
     return AWynik == CURLE_RECV_ERROR || AWynik == CURLE_SEND_ERROR || AWynik == CURLE_GOT_NOTHING;
 }
 
+// The server's reply refuses (a 4xx or 5xx).
+bool CzyOdmowa(const std::string& AOdpowiedz) {
+    return !AOdpowiedz.empty() && (AOdpowiedz[0] == '4' || AOdpowiedz[0] == '5');
+}
+
 TKLVBladPoczty RodzajBleduCurl(CURLcode AWynik, const std::string& AOdpowiedz) {
-    const bool odmowa = !AOdpowiedz.empty() && (AOdpowiedz[0] == '4' || AOdpowiedz[0] == '5');
+    const bool odmowa = CzyOdmowa(AOdpowiedz);
     switch (AWynik) {
         case CURLE_LOGIN_DENIED:
         case CURLE_USE_SSL_FAILED:
@@ -224,9 +229,8 @@ TOcenaWysylki OcenWysylke(const TPrzebieg& APrzebieg, CURLcode AWynik, const std
     TOcenaWysylki ocena{APrzebieg.Przerwanie == TPrzerwanie::Zatrzymanie ? TKLVBladPoczty::Przerwano
                                                                          : RodzajBleduCurl(AWynik, odpowiedz),
                         AUrl + ": " + ASlowaCurl};
-    // The server's own words when it refused (a 4xx or 5xx reply).
-    if (!odpowiedz.empty() && (odpowiedz[0] == '4' || odpowiedz[0] == '5'))
-        ocena.Powod += " (odpowiedź serwera: " + odpowiedz + ")";
+    // The server's own words when it refused.
+    if (CzyOdmowa(odpowiedz)) ocena.Powod += " (odpowiedź serwera: " + odpowiedz + ")";
     return ocena;
 }
 
@@ -320,8 +324,7 @@ void TDmKlvMail::WyslijEmail() {
     }
     TKLVWiadomoscEmail w;
     w.Nadawca = Trim(FKonto.Nadawca);
-    if (!CzyIdWiadomosci(IdWiadomosci))
-        IdWiadomosci = IdWiadomosciEmail(std::to_string(time(nullptr)) + "." + Losowe() + ".klv", w.Nadawca);
+    if (!CzyIdWiadomosci(IdWiadomosci)) IdWiadomosci = NowyIdWiadomosciEmail(w.Nadawca);
     w.IdWiadomosci = IdWiadomosci;
     w.Odbiorca = FOdbiorca;
     w.Temat = Temat;

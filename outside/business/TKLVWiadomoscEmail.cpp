@@ -1,6 +1,8 @@
 #include "outside/business/TKLVWiadomoscEmail.h"
 
 #include <cctype>
+#include <ctime>
+#include <random>
 
 namespace {
 
@@ -143,6 +145,12 @@ std::string WierszeCrLf(const std::string& ATekst) {
         wynik += c;
     }
     return wynik;
+}
+
+std::string NowyIdWiadomosciEmail(const AnsiString& ANadawca) {
+    std::random_device los;
+    return IdWiadomosciEmail(
+        std::to_string(time(nullptr)) + "." + std::to_string(los()) + "_" + std::to_string(los()) + ".klv", ANadawca);
 }
 
 std::string IdWiadomosciEmail(const std::string& AUnikat, const AnsiString& ANadawca) {

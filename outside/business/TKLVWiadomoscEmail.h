@@ -43,6 +43,8 @@ std::string Base64(const std::string& ADane, size_t ADlugoscWiersza);
 std::string WierszeCrLf(const std::string& ATekst);
 // A Message-ID in the sender's domain: "<" + AUnikat + "@" + domain + ">".
 std::string IdWiadomosciEmail(const std::string& AUnikat, const AnsiString& ANadawca);
+// A new Message-ID, another at every call, in the sender's domain.
+std::string NowyIdWiadomosciEmail(const AnsiString& ANadawca);
 // The whole message, CR LF line ends, with the given boundary and Date
 // header value.
 std::string ZbudujWiadomosc(const TKLVWiadomoscEmail& AWiadomosc, const std::string& AGranica,

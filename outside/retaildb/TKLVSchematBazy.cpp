@@ -508,10 +508,13 @@ std::vector<std::string> SchematBazy(TKLVSilnik ASilnik) {
     return out;
 }
 
-void UtworzSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) {
+namespace {
+
+// Every statement of the schema, as AJak turns it, in one transaction.
+void WykonajSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik, std::string (*AJak)(const std::string&)) {
     ALink->StartTransaction();
     try {
-        for (const std::string& sql : SchematBazy(ASilnik)) ALink->ExecSQL(sql, nullptr);
+        for (const std::string& sql : SchematBazy(ASilnik)) ALink->ExecSQL(AJak(sql), nullptr);
         ALink->Commit();
     } catch (...) {
         ALink->Rollback();
@@ -519,16 +522,13 @@ void UtworzSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) {
     }
 }
 
-void UaktualnijSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) {
-    ALink->StartTransaction();
-    try {
-        for (const std::string& sql : SchematBazy(ASilnik)) ALink->ExecSQL(JesliNieMa(sql), nullptr);
-        ALink->Commit();
-    } catch (...) {
-        ALink->Rollback();
-        throw;
-    }
-}
+std::string JakJest(const std::string& ASql) { return ASql; }
+
+}  // namespace
+
+void UtworzSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) { WykonajSchemat(ALink, ASilnik, JakJest); }
+
+void UaktualnijSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) { WykonajSchemat(ALink, ASilnik, JesliNieMa); }
 
 void UsunSchemat(TMCustomDBLink* ALink, TKLVSilnik /*ASilnik*/) {
     const std::vector<std::string> tables = TabeleSchematu();
