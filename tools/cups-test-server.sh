@@ -21,16 +21,7 @@ folder=$(cd "$folder" && pwd)
 user=$(id -un)
 if [ "$(id -u)" -eq 0 ]; then
     user=brasseltest
-    # Servers started side by side make the user at once, and useradd gives
-    # up while another holds the password files' lock: tried again until the
-    # user is there; the minute only guards against a lock never freed.
-    tries=0
-    until id -u "$user" >/dev/null 2>&1; do
-        useradd --system --no-create-home --shell /usr/sbin/nologin "$user" 2>/dev/null ||
-            [ "$tries" -lt 1200 ] || { echo "cups-test-server: cannot make the user $user" >&2; exit 1; }
-        tries=$((tries + 1))
-        sleep 0.05
-    done
+    "$here/make-test-account.sh" "$user"
 fi
 group=$(id -gn "$user")
 

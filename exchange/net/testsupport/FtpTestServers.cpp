@@ -62,19 +62,11 @@ bool Nasluchuje(int Port) {
 }
 
 // The test user exists once per machine; its password is set anew. vsftpd
-// enters the home folder before the served one, so it must exist. chpasswd,
-// like useradd, gives up while another process holds the password files'
-// lock: it is tried again until it succeeds; the minute only guards against
-// a lock that is never freed.
+// enters the home folder before the served one, so it must exist. Both go
+// through the tests' accounts lock, as every writer of the account files.
 bool UstawUzytkownikaTestowego() {
-    if (!testsupport::MakeSystemUser(UzytkownikTestowy, {"-M", "-d", "/tmp", "-s", "/bin/sh"})) return false;
-    const auto straz = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    const std::string haslo = std::string(UzytkownikTestowy) + ":" + HasloTestowe + "\n";
-    while (std::chrono::steady_clock::now() < straz) {
-        if (Uruchom({"chpasswd"}, haslo) == 0) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return testsupport::MakeSystemUser(UzytkownikTestowy, {"-M", "-d", "/tmp", "-s", "/bin/sh"}) &&
+           testsupport::SetSystemUserPassword(UzytkownikTestowy, HasloTestowe);
 }
 
 // Waits until the server listens on the port, or ends (the port was taken,
