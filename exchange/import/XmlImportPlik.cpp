@@ -169,14 +169,21 @@ void XmlImport::WczytajKontrahentow() {
         TKMQuery q(nullptr);
         Wykazy->BazaDanych->PowiazQuery(&q);
         q.SetForwardOnly(true);
+        // A join, not a subquery per customer: PostgreSQL's estimate of the
+        // subquery grew with the customers and, past some 70,000 of them,
+        // crossed its bound for compiling the statement to machine code,
+        // which cost every import run half a second before its first
+        // order. The join's plan (an ordered merge of the two tables) stays
+        // far below it. In id order, on both engines: the matching takes the
+        // last of several customers of one code or address in this order.
         q.GetSQL()->SetText(
-            "select K.KontrId, K.NIP, K.EMail, K.Nazwa, K.Miasto, K.Aktywny, "
-            "(select O.Tekst from KontrOpis O where O.KontrId = K.KontrId and O.Znaczenie = 78) as ExId "
-            "from Kontrahent K");
+            "select K.KontrId, K.NIP, K.EMail, K.Nazwa, K.Miasto, K.Aktywny, O.Tekst as ExId "
+            "from Kontrahent K left join KontrOpis O on O.KontrId = K.KontrId and O.Znaczenie = 78 "
+            "order by K.KontrId");
         q.Open();
         // Every customer of the database, once a run: the fields are found
         // once for all the rows, and a row goes in at the end of the map
-        // with no search where the engine hands them out in id order.
+        // with no search, as the rows come in id order.
         const TMField* kontrId = q.FieldByName("KontrId");
         const TMField* nip = q.FieldByName("NIP");
         const TMField* email = q.FieldByName("EMail");
@@ -194,7 +201,14 @@ void XmlImport::WczytajKontrahentow() {
             kontrahent.Aktywny = aktywny->GetAsInteger() != 0;
             // A code that is null or empty is never searched for.
             if (!exId->GetIsNull()) kontrahent.ExId = exId->GetAsString();
+            const std::size_t przed = Kontrahenci.size();
             const auto wpis = Kontrahenci.emplace_hint(Kontrahenci.end(), id, std::move(kontrahent));
+            // A second code of one customer: which of them the shop means
+            // cannot be told, so the run ends, as the subquery of one value
+            // failed on it.
+            if (Kontrahenci.size() == przed)
+                throw Exception(Ansi("Kontrahent KontrId ") + IntToStr(id) +
+                                Ansi(" ma więcej niż jeden kod kontrahenta sklepu (opis 78)"));
             KolejnoscKontrahentow.push_back(wpis);
         }
     } catch (const Exception& e) {

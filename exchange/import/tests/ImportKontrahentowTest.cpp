@@ -14,6 +14,7 @@ static const std::string KatalogTestowImportu = TEST_SOURCE_DIR;
 #include "exchange/net/tests/NetTestSupport.h"
 #pragma pop_macro("TEST_SOURCE_DIR")
 
+#include "library/data/TMOdbcLink.h"
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVWDWykazy.h"
 
@@ -296,6 +297,61 @@ TEST_P(ImportKontrahentow, TaxNumbersAreCheckedAndANewPolishCustomerLookedUpInTh
     EXPECT_EQ(Pole(de, "CzynnyVat"), "0");
     EXPECT_EQ(Pole(de, "CzynnyUE"), "1");
     EXPECT_EQ(Pole(de, "CzynnyNonUE"), "0");
+}
+
+// Every run reads all customers with their shop codes. On PostgreSQL the
+// read's plan stays below the server's bound for compiling a statement to
+// machine code at 100,000 customers, which a subquery per customer crossed
+// (half a second of every run before its first order); the codes and the
+// matching by them are the same.
+TEST_P(ImportKontrahentow, TheCustomersAreReadWithAPlanTheServerDoesNotCompileAtAHundredThousand) {
+    const bool postgres = GetParam() == "postgresql";
+    if (postgres) {
+        Baza->Wykonaj(
+            "insert into Kontrahent (KontrId, Nazwa, NIP, EMail, Odbiorca, Aktywny) select g, 'Masowy ' || g, '', "
+            "'', 1, 1 from generate_series(1000, 100999) as g(i)");
+        Baza->Wykonaj(
+            "insert into KontrOpis (KontrId, Znaczenie, Nr, Tekst) select g, 78, 0, 'WS-M' || g from "
+            "generate_series(1000, 100999, 4) as g(i)");
+        Baza->Wykonaj("analyze Kontrahent");
+        Baza->Wykonaj("analyze KontrOpis");
+        ASSERT_EQ(Wartosc("select current_setting('jit')"), "on");
+    }
+    Klient(900, "Kod B", "", "", "WS-B");
+    std::vector<std::string> odczyty;
+    TMOdbcLink* link = Baza->Baza->GetLink();
+    const auto dalej = link->OnQuery;
+    link->OnQuery = [dalej, &odczyty](TMCustomDBLink* L, AnsiString& ATekst, TMParams* P, TMQueryContext AKontekst,
+                                      const Exception* E) {
+        if (AKontekst == qcBeforeOpen && ATekst.find("from Kontrahent K") != std::string::npos)
+            odczyty.push_back(ATekst);
+        if (dalej) dalej(L, ATekst, P, AKontekst, E);
+    };
+    Polozt("1", Plik({ZamowienieNowego(6201, NowyKontrahent("WS-B", "")),
+                      ZamowienieNowego(6202, NowyKontrahent(postgres ? "WS-M1004" : "WS-B", ""))}));
+    const bool wynik = Uruchom();
+    link->OnQuery = dalej;
+    ASSERT_TRUE(wynik) << CalyLog();
+    EXPECT_EQ(KontrZamowienia(6201), 900);
+    EXPECT_EQ(KontrZamowienia(6202), postgres ? 1004 : 900);
+    ASSERT_EQ(odczyty.size(), 1u) << "one read of all customers a run";
+    if (!postgres) return;
+    std::string plan;
+    for (const auto& wiersz : Baza->Zapytaj(AnsiString("explain ") + odczyty[0]))
+        if (wiersz[0]) plan += *wiersz[0] + "\n";
+    EXPECT_EQ(plan.find("JIT"), std::string::npos) << plan;
+}
+
+// A customer with two shop codes cannot be matched by code: the run ends
+// with the reason and takes no order, on both engines alike.
+TEST_P(ImportKontrahentow, ACustomerWithTwoShopCodesEndsTheRunWithTheReason) {
+    Klient(900, "Dwa kody", "", "", "WS-C");
+    Baza->Wykonaj("insert into KontrOpis (KontrId, Znaczenie, Nr, Tekst) values (900, 78, 1, 'WS-D')");
+    Polozt("1", Plik({ZamowienieNowego(6301, NowyKontrahent("WS-C", ""))}));
+    EXPECT_THROW(Uruchom(), Exception);
+    EXPECT_TRUE(Zalogowano("UWAGA: Błąd podczas wyszukiwania wszystkich kontrahentów")) << CalyLog();
+    EXPECT_TRUE(Zalogowano("więcej niż jeden kod kontrahenta sklepu")) << CalyLog();
+    EXPECT_EQ(DokId(6301), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Silniki, ImportKontrahentow, ::testing::Values("sqlite", "postgresql"));
