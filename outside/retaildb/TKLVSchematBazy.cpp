@@ -1,7 +1,17 @@
 #include "outside/retaildb/TKLVSchematBazy.h"
 
+#include <map>
+#include <set>
+
+#include "library/data/TKMQuery.h"
 #include "library/data/TMCustomDBLink.h"
+#include "library/data/TMField.h"
+#include "library/data/TMFields.h"
+#include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
+#include "outside/connection/TKLVRodzajBleduBazy.h"
+#include "platform/SysUtils.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -424,6 +434,44 @@ std::string BezSpacji(const std::string& s) {
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
+// The parts of a list "a, b, c", without their blanks.
+std::vector<std::string> Czesci(const std::string& ALista) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < ALista.size()) {
+        size_t end = ALista.find(',', start);
+        if (end == std::string::npos) end = ALista.size();
+        out.push_back(BezSpacji(ALista.substr(start, end - start)));
+        start = end + 1;
+    }
+    return out;
+}
+
+struct TKolumna {
+    std::string Nazwa;
+    std::string Typ;  // as the engines write it
+};
+
+std::vector<TKolumna> KolumnyTabeli(const TTabela& ATabela) {
+    std::vector<TKolumna> out;
+    for (const std::string& kolumna : Czesci(ATabela.Kolumny)) {
+        const size_t blank = kolumna.find(' ');
+        out.push_back({kolumna.substr(0, blank), Typ(kolumna.substr(blank + 1))});
+    }
+    return out;
+}
+
+struct TIndeks {
+    std::string Nazwa;
+    std::string Kolumny;
+};
+
+// An index of the table list, "name: columns".
+TIndeks Indeks(const std::string& AOpis) {
+    const size_t colon = AOpis.find(':');
+    return {AOpis.substr(0, colon), BezSpacji(AOpis.substr(colon + 1))};
+}
+
 }  // namespace
 
 std::vector<std::string> TabeleSchematu() {
@@ -459,13 +507,39 @@ bool KluczCalkowityJednejKolumny(const TTabela& ATabela) {
     return kolumny.find(", " + klucz + " I,") != std::string::npos;
 }
 
-// The statement as an upgrade runs it: what is there already stays as it is.
-std::string JesliNieMa(const std::string& ASql) {
-    for (const char* poczatek : {"create table ", "create unique index ", "create index ", "create sequence "}) {
-        const std::string p = poczatek;
-        if (ASql.rfind(p, 0) == 0) return p + "if not exists " + ASql.substr(p.size());
+std::string SqlTabeli(const TTabela& ATabela) {
+    std::string sql = std::string("create table ") + ATabela.Nazwa + " (";
+    bool first = true;
+    for (const TKolumna& k : KolumnyTabeli(ATabela)) {
+        if (!first) sql += ", ";
+        sql += k.Nazwa + " " + k.Typ;
+        first = false;
     }
-    return ASql;
+    if (ATabela.Klucz[0]) sql += std::string(", primary key (") + ATabela.Klucz + ")";
+    return sql + ")";
+}
+
+std::string SqlIndeksu(const TTabela& ATabela, const TIndeks& AIndeks) {
+    return "create index " + AIndeks.Nazwa + " on " + ATabela.Nazwa + " (" + AIndeks.Kolumny + ")";
+}
+
+std::string SekwencjaTabeli(const TTabela& ATabela) {
+    return TKLVBazaDanych::NazwaSekwencji(ATabela.Nazwa, ATabela.Klucz);
+}
+
+// New ids on PostgreSQL come from a sequence (SQLite gives its row ids);
+// owned by the key, it goes when the table is dropped.
+bool PotrzebujeSekwencji(const TTabela& ATabela, TKLVSilnik ASilnik) {
+    return ASilnik == TKLVSilnik::Postgresql && KluczCalkowityJednejKolumny(ATabela);
+}
+
+std::string SqlSekwencji(const TTabela& ATabela) {
+    return "create sequence " + SekwencjaTabeli(ATabela) + " owned by " + ATabela.Nazwa + "." + ATabela.Klucz;
+}
+
+std::string SqlKluczaUnikalnego(const TKluczUnikalny& AKlucz) {
+    return std::string("create unique index ") + AKlucz.Nazwa + " on " + AKlucz.Tabela + " (" + AKlucz.Kolumny +
+           ") where " + AKlucz.Warunek;
 }
 
 }  // namespace
@@ -473,48 +547,22 @@ std::string JesliNieMa(const std::string& ASql) {
 std::vector<std::string> SchematBazy(TKLVSilnik ASilnik) {
     std::vector<std::string> out;
     for (const TTabela& t : Tabele()) {
-        std::string sql = std::string("create table ") + t.Nazwa + " (";
-        std::string columns = t.Kolumny;
-        size_t start = 0;
-        bool first = true;
-        while (start < columns.size()) {
-            size_t end = columns.find(',', start);
-            if (end == std::string::npos) end = columns.size();
-            const std::string column = BezSpacji(columns.substr(start, end - start));
-            const size_t blank = column.find(' ');
-            if (!first) sql += ", ";
-            sql += column.substr(0, blank) + " " + Typ(column.substr(blank + 1));
-            first = false;
-            start = end + 1;
-        }
-        if (t.Klucz[0]) sql += std::string(", primary key (") + t.Klucz + ")";
-        sql += ")";
-        out.push_back(sql);
-        for (const char* index : t.Indeksy) {
-            const std::string text = index;
-            const size_t colon = text.find(':');
-            out.push_back("create index " + text.substr(0, colon) + " on " + t.Nazwa + " (" +
-                          BezSpacji(text.substr(colon + 1)) + ")");
-        }
-        // New ids on PostgreSQL come from a sequence (SQLite gives its row
-        // ids); owned by the key, it goes when the table is dropped.
-        if (ASilnik == TKLVSilnik::Postgresql && KluczCalkowityJednejKolumny(t))
-            out.push_back("create sequence " + TKLVBazaDanych::NazwaSekwencji(t.Nazwa, t.Klucz) + " owned by " +
-                          t.Nazwa + "." + t.Klucz);
+        out.push_back(SqlTabeli(t));
+        for (const char* index : t.Indeksy) out.push_back(SqlIndeksu(t, Indeks(index)));
+        if (PotrzebujeSekwencji(t, ASilnik)) out.push_back(SqlSekwencji(t));
     }
-    for (const TKluczUnikalny& k : KluczeUnikalne())
-        out.push_back(std::string("create unique index ") + k.Nazwa + " on " + k.Tabela + " (" + k.Kolumny +
-                      ") where " + k.Warunek);
+    for (const TKluczUnikalny& k : KluczeUnikalne()) out.push_back(SqlKluczaUnikalnego(k));
     return out;
 }
 
 namespace {
 
-// Every statement of the schema, as AJak turns it, in one transaction.
-void WykonajSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik, std::string (*AJak)(const std::string&)) {
+// AKrok in one transaction, rolled back when it fails.
+template <class Krok>
+void WJednejTransakcji(TMCustomDBLink* ALink, const Krok& AKrok) {
     ALink->StartTransaction();
     try {
-        for (const std::string& sql : SchematBazy(ASilnik)) ALink->ExecSQL(AJak(sql), nullptr);
+        AKrok();
         ALink->Commit();
     } catch (...) {
         ALink->Rollback();
@@ -522,13 +570,147 @@ void WykonajSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik, std::string (*AJa
     }
 }
 
-std::string JakJest(const std::string& ASql) { return ASql; }
+// The rows of a catalogue query, every name in lower case: PostgreSQL's
+// catalogue folds the unquoted names, SQLite's keeps them as written.
+std::vector<std::vector<std::string>> NazwyKatalogu(TMCustomDBLink* ALink, const std::string& ASql) {
+    TKMQuery q(nullptr);
+    q.SetLink(ALink);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText(ASql);
+    q.Open();
+    std::vector<std::vector<std::string>> out;
+    for (; !q.GetEof(); q.Next()) {
+        std::vector<std::string>& wiersz = out.emplace_back();
+        for (int i = 0; i < q.GetFields()->Count(); ++i)
+            wiersz.push_back(AnsiLowerCase(q.GetFields()->GetFields(i)->GetAsString()));
+    }
+    return out;
+}
+
+// What the engine's catalogue holds, every name in lower case: the tables
+// (and views, which take no new column either) with their columns, the
+// indexes and the sequences.
+struct TKatalog {
+    std::map<std::string, std::set<std::string>> Kolumny;
+    std::set<std::string> Indeksy;
+    std::set<std::string> Sekwencje;
+
+    bool MaTabele(const std::string& ATabela) const { return Kolumny.count(AnsiLowerCase(ATabela)) != 0; }
+    bool MaKolumne(const std::string& ATabela, const std::string& AKolumna) const {
+        const auto t = Kolumny.find(AnsiLowerCase(ATabela));
+        return t != Kolumny.end() && t->second.count(AnsiLowerCase(AKolumna)) != 0;
+    }
+    bool MaIndeks(const std::string& AIndeks) const { return Indeksy.count(AnsiLowerCase(AIndeks)) != 0; }
+    bool MaSekwencje(const std::string& ASekwencja) const { return Sekwencje.count(AnsiLowerCase(ASekwencja)) != 0; }
+};
+
+TKatalog CzytajKatalog(TMCustomDBLink* ALink, TKLVSilnik ASilnik) {
+    const bool sqlite = ASilnik == TKLVSilnik::Sqlite;
+    TKatalog katalog;
+    for (const auto& w : NazwyKatalogu(ALink, sqlite ? "select m.name, c.name from sqlite_master m, "
+                                                       "pragma_table_info(m.name) c where m.type in ('table', 'view')"
+                                                     : "select table_name, column_name from information_schema.columns "
+                                                       "where table_schema = current_schema()"))
+        katalog.Kolumny[w.at(0)].insert(w.at(1));
+    for (const auto& w : NazwyKatalogu(ALink, sqlite ? "select name from sqlite_master where type = 'index'"
+                                                     : "select indexname from pg_indexes "
+                                                       "where schemaname = current_schema()"))
+        katalog.Indeksy.insert(w.at(0));
+    if (sqlite) return katalog;
+    for (const auto& w : NazwyKatalogu(ALink,
+                                       "select sequence_name from information_schema.sequences "
+                                       "where sequence_schema = current_schema()"))
+        katalog.Sekwencje.insert(w.at(0));
+    return katalog;
+}
+
+bool CzyKolumnaKlucza(const TTabela& ATabela, const std::string& AKolumna) {
+    for (const std::string& k : Czesci(ATabela.Klucz))
+        if (AnsiSameText(k, AKolumna)) return true;
+    return false;
+}
+
+[[noreturn]] void KolumnaNieDoDodania(const TTabela& ATabela, const TKolumna& AKolumna, const AnsiString& APowod) {
+    throw EKLVExceptionBase("cannot add the column " + AKolumna.Nazwa + " to the table " + ATabela.Nazwa + ": " +
+                            APowod + "; the upgrade was rolled back, nothing was changed");
+}
+
+// A key column cannot join the primary key of a table that exists, and a
+// column of the key that took null in every row would be no key at all.
+void DodajKolumne(TMCustomDBLink* ALink, const TTabela& ATabela, const TKolumna& AKolumna) {
+    if (CzyKolumnaKlucza(ATabela, AKolumna.Nazwa))
+        KolumnaNieDoDodania(ATabela, AKolumna,
+                            "it belongs to the table's primary key, which an existing table cannot gain");
+    try {
+        ALink->ExecSQL(
+            std::string("alter table ") + ATabela.Nazwa + " add column " + AKolumna.Nazwa + " " + AKolumna.Typ,
+            nullptr);
+    } catch (const Exception& e) {
+        KolumnaNieDoDodania(ATabela, AKolumna, OneLine(TrescBleduBazy(e)));
+    }
+}
+
+// A sequence given to a table that has rows would hand out their keys
+// again: it starts after the largest.
+void DodajSekwencje(TMCustomDBLink* ALink, const TTabela& ATabela) {
+    ALink->ExecSQL(SqlSekwencji(ATabela), nullptr);
+    ALink->ExecSQL("select setval('" + SekwencjaTabeli(ATabela) + "', greatest((select max(" + ATabela.Klucz +
+                       ") from " + ATabela.Nazwa + "), 0) + 1, false)",
+                   nullptr);
+}
+
+void UzupelnijKolumny(TMCustomDBLink* ALink, const TTabela& ATabela, const TKatalog& AKatalog,
+                      TKLVUzupelnienieSchematu& ADodane) {
+    for (const TKolumna& k : KolumnyTabeli(ATabela)) {
+        if (AKatalog.MaKolumne(ATabela.Nazwa, k.Nazwa)) continue;
+        DodajKolumne(ALink, ATabela, k);
+        ADodane.Kolumny.push_back(std::string(ATabela.Nazwa) + "." + k.Nazwa);
+    }
+}
+
+// The table, or the columns of it, the indexes and the sequence that the
+// catalogue lacks.
+void UzupelnijTabele(TMCustomDBLink* ALink, TKLVSilnik ASilnik, const TTabela& ATabela, const TKatalog& AKatalog,
+                     TKLVUzupelnienieSchematu& ADodane) {
+    if (AKatalog.MaTabele(ATabela.Nazwa)) {
+        UzupelnijKolumny(ALink, ATabela, AKatalog, ADodane);
+    } else {
+        ALink->ExecSQL(SqlTabeli(ATabela), nullptr);
+        ADodane.Tabele.push_back(ATabela.Nazwa);
+    }
+    for (const char* opis : ATabela.Indeksy) {
+        const TIndeks indeks = Indeks(opis);
+        if (AKatalog.MaIndeks(indeks.Nazwa)) continue;
+        ALink->ExecSQL(SqlIndeksu(ATabela, indeks), nullptr);
+        ADodane.Indeksy.push_back(indeks.Nazwa);
+    }
+    if (PotrzebujeSekwencji(ATabela, ASilnik) && !AKatalog.MaSekwencje(SekwencjaTabeli(ATabela))) {
+        DodajSekwencje(ALink, ATabela);
+        ADodane.Sekwencje.push_back(SekwencjaTabeli(ATabela));
+    }
+}
 
 }  // namespace
 
-void UtworzSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) { WykonajSchemat(ALink, ASilnik, JakJest); }
+void UtworzSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) {
+    WJednejTransakcji(ALink, [&] {
+        for (const std::string& sql : SchematBazy(ASilnik)) ALink->ExecSQL(sql, nullptr);
+    });
+}
 
-void UaktualnijSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) { WykonajSchemat(ALink, ASilnik, JesliNieMa); }
+TKLVUzupelnienieSchematu UaktualnijSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) {
+    TKLVUzupelnienieSchematu dodane;
+    WJednejTransakcji(ALink, [&] {
+        const TKatalog katalog = CzytajKatalog(ALink, ASilnik);
+        for (const TTabela& t : Tabele()) UzupelnijTabele(ALink, ASilnik, t, katalog, dodane);
+        for (const TKluczUnikalny& k : KluczeUnikalne()) {
+            if (katalog.MaIndeks(k.Nazwa)) continue;
+            ALink->ExecSQL(SqlKluczaUnikalnego(k), nullptr);
+            dodane.Indeksy.push_back(k.Nazwa);
+        }
+    });
+    return dodane;
+}
 
 void UsunSchemat(TMCustomDBLink* ALink, TKLVSilnik /*ASilnik*/) {
     const std::vector<std::string> tables = TabeleSchematu();

@@ -23,9 +23,23 @@ std::vector<std::string> SchematBazy(TKLVSilnik ASilnik);
 std::vector<std::string> TabeleSchematu();
 // Creates the schema through the link (in one transaction).
 void UtworzSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik);
-// Brings a schema made by an earlier version up to this one, its rows kept
-// (in one transaction): the tables, indexes, unique keys and sequences it
-// lacks are created. Columns that a table gained since are not added.
-void UaktualnijSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik);
+// What an upgrade added, each kind in the order of the schema: tables,
+// columns as "Table.Column", indexes and unique keys, and sequences.
+struct TKLVUzupelnienieSchematu {
+    std::vector<std::string> Tabele;
+    std::vector<std::string> Kolumny;
+    std::vector<std::string> Indeksy;
+    std::vector<std::string> Sekwencje;
+    bool Puste() const { return Tabele.empty() && Kolumny.empty() && Indeksy.empty() && Sekwencje.empty(); }
+};
+// Brings a schema made by an earlier version up to this one, its rows kept,
+// in one transaction. What the engine's catalogue lacks is added: tables,
+// the columns a table gained since (with the schema's type; rows get null),
+// indexes, unique keys and, on PostgreSQL, id sequences, each of which
+// starts after the largest key its table holds. A column that cannot be
+// added (a key column: an existing table cannot gain one; or the engine
+// refuses) rolls the whole upgrade back and raises EKLVExceptionBase
+// naming the table, the column and why; any other failure rolls it back too.
+TKLVUzupelnienieSchematu UaktualnijSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik);
 // Drops every table of the schema that exists.
 void UsunSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik);

@@ -7,8 +7,9 @@
 // server's password: no password is ever given on the command line.
 // Options: --towary N, --kontrahenci N, --zamowienia N (counts of goods,
 // customers and web-shop orders), --nadpisz (drop an existing schema first),
-// --uaktualnij (bring a schema an earlier version made up to this one, its
-// data kept, no demo data added).
+// --uaktualnij (bring a schema an earlier version made up to this one: the
+// tables, columns, indexes and sequences it lacks are added, its data kept,
+// no demo data added; what was added is listed).
 // The data covers the full range: every element of the list files and
 // every path of the order import has rows to reach it.
 
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "library/data/TKMQuery.h"
 #include "library/data/TMOdbcLink.h"
@@ -39,8 +41,8 @@ const char UsageText[] =
     "       [--towary N] [--kontrahenci N] [--zamowienia N] [--nadpisz | --uaktualnij]\n"
     "Creates the retail schema with demo data in a SQLite file or in the PostgreSQL database a\n"
     "connection of the connections file names; --nadpisz replaces a schema that is there;\n"
-    "--uaktualnij adds to a schema an earlier version made the tables and indexes it lacks,\n"
-    "keeping its data.\n";
+    "--uaktualnij adds to a schema an earlier version made the tables, columns and indexes it\n"
+    "lacks, keeping its data, and lists what it added.\n";
 
 int Usage() {
     std::fputs(UsageText, stderr);
@@ -81,6 +83,35 @@ std::string FolderProblem(const std::string& AFile) {
 
 double Seconds(std::chrono::steady_clock::time_point AFrom) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - AFrom).count();
+}
+
+// Opening a SQLite file that is not there creates it: an upgrade, which has
+// nothing to work on then, looks first, so that it leaves no empty file.
+bool FileMissing(const char* AFile) {
+    struct stat info {};
+    return stat(AFile, &info) != 0 && errno == ENOENT;
+}
+
+// The database of the arguments, as the upgrade's messages name it.
+std::string DatabaseName(TKLVSilnik AEngine, const char* AName) {
+    return (AEngine == TKLVSilnik::Sqlite ? "the SQLite database " : "the database of the connection ") +
+           std::string(AName);
+}
+
+// What the upgrade added, a line each, or that nothing was missing.
+void PrintUpgrade(const TKLVUzupelnienieSchematu& AAdded, double ASeconds) {
+    if (AAdded.Puste()) {
+        std::printf("schema checked in %.2f s: nothing was missing, nothing added\n", ASeconds);
+        return;
+    }
+    std::printf("schema upgraded in %.2f s, added:\n", ASeconds);
+    const auto list = [](const char* AKind, const std::vector<std::string>& ANames) {
+        for (const std::string& name : ANames) std::printf("  %s %s\n", AKind, name.c_str());
+    };
+    list("table", AAdded.Tabele);
+    list("column", AAdded.Kolumny);
+    list("index", AAdded.Indeksy);
+    list("sequence", AAdded.Sekwencje);
 }
 
 }  // namespace
@@ -129,6 +160,11 @@ int main(int argc, char** argv) {
         } else {
             return Usage();
         }
+        if (upgrade && connection.Silnik == TKLVSilnik::Sqlite && FileMissing(argv[2])) {
+            std::fprintf(stderr, "klvretail-demo: %s does not exist: there is no schema to upgrade\n",
+                         DatabaseName(connection.Silnik, argv[2]).c_str());
+            return 1;
+        }
         TMOdbcLink link(nullptr);
         const std::string connect = connection.ConnectString();
         link.OnGetConnectString = [connect](TMOdbcLink*, AnsiString& AConnect, const AnsiString&, const AnsiString&,
@@ -149,12 +185,13 @@ int main(int argc, char** argv) {
         }
         if (upgrade) {
             if (!HasSchema(link)) {
-                std::fprintf(stderr, "klvretail-demo: the database holds no retail schema to upgrade\n");
+                std::fprintf(stderr, "klvretail-demo: %s holds no retail schema to upgrade\n",
+                             DatabaseName(connection.Silnik, argv[2]).c_str());
                 return 1;
             }
             const auto start = std::chrono::steady_clock::now();
-            UaktualnijSchemat(&link, connection.Silnik);
-            std::printf("schema upgraded in %.2f s\n", Seconds(start));
+            const TKLVUzupelnienieSchematu added = UaktualnijSchemat(&link, connection.Silnik);
+            PrintUpgrade(added, Seconds(start));
             link.SetConnected(false);
             return 0;
         }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,12 +22,24 @@
 #include "library/data/TMFields.h"
 #include "library/data/TMOdbcLink.h"
 #include "library/data/testsupport/OdbcTestEngines.h"
+#include "outside/business/TDmKLVWDWykazy.h"
+#include "outside/business/TKLVBiblioteki.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "outside/retaildb/TKLVSchematBazy.h"
+#include "platform/Exception.h"
 
 extern char** environ;
 
 namespace {
+
+// The program's first line of a run's output, its error or its report: a
+// sanitizer build may add a report of its own above or below it.
+std::string ProgramLine(const std::string& AOutput) {
+    std::istringstream in(AOutput);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("klvretail-demo: ", 0) == 0 || line.rfind("schema ", 0) == 0) return line;
+    return "";
+}
 
 // The program's line with its times.
 std::string Times(const std::string& AOutput) {
@@ -160,11 +173,21 @@ TEST(DemoProgramTest, AFileInAFolderThatIsNotThereIsNamedWithTheDriversReason) {
 
 namespace {
 
+// The connection "test" of a connections file made here, naming the
+// engine's test database, for the programs and the sessions the test starts.
+void NameTestDatabase(const std::string& AEngine) {
+    if (AEngine != "sqlite") return NamePostgresServer("polaczenia-test.ini", "test");
+    const std::string connections = Folder() + "/polaczenia-test.ini";
+    std::ofstream(connections) << "[test]\nSilnik=sqlite\nPlik=" << OdbcTestEngines::SqliteDatabasePath() << "\n";
+    chmod(connections.c_str(), 0600);
+    setenv("KELVORA_POLACZENIA", connections.c_str(), 1);
+}
+
 // The program's arguments that reach the engine's test database: the SQLite
-// file, or a connection of a connections file made here for the server.
+// file, or the connection "test" (NameTestDatabase).
 std::vector<std::string> TestDatabase(const std::string& AEngine) {
+    NameTestDatabase(AEngine);
     if (AEngine == "sqlite") return {"sqlite", OdbcTestEngines::SqliteDatabasePath()};
-    NamePostgresServer("polaczenia-test.ini", "test");
     return {"postgresql", "test"};
 }
 
@@ -187,7 +210,13 @@ std::string PlanOfTheLookupByName(TMOdbcLink& ALink, const std::string& AEngine)
     return plan;
 }
 
-class SchemaUpgrade : public testing::TestWithParam<std::string> {};
+class SchemaUpgrade : public testing::TestWithParam<std::string> {
+protected:
+    void TearDown() override {
+        unsetenv("KELVORA_POLACZENIA");
+        unsetenv("LSAN_OPTIONS");
+    }
+};
 
 // Every order file's reading looks up the deliveries of its name finished
 // before; a million of them are read whole without an index. The index is
@@ -230,7 +259,188 @@ TEST_P(SchemaUpgrade, TheLookupOfAFilesFinishedDeliveriesByNameUsesItsIndexInANe
     unsetenv("LSAN_OPTIONS");
 }
 
+// The test database made anew by the program with a little demo data: the
+// state an earlier version left, once the test takes from it what that
+// version lacked.
+std::vector<std::string> DemoDatabase(const std::string& AEngine) {
+    std::vector<std::string> args = TestDatabase(AEngine);
+    for (const char* option : {"--towary", "20", "--kontrahenci", "5", "--zamowienia", "1", "--nadpisz"})
+        args.push_back(option);
+    const TRun made = RunDemo(args);
+    EXPECT_EQ(made.Status, 0) << made.Output;
+    return TestDatabase(AEngine);
+}
+
+std::vector<std::string> WithUpgrade(std::vector<std::string> AArgs) {
+    AArgs.push_back("--uaktualnij");
+    return AArgs;
+}
+
+// What an upgrade's run says it added, a line each.
+std::vector<std::string> Added(const std::string& AOutput) {
+    std::vector<std::string> lines;
+    std::istringstream in(AOutput);
+    for (std::string line; std::getline(in, line);)
+        for (const char* kind : {"  table ", "  column ", "  index ", "  sequence "})
+            if (line.rfind(kind, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// What the service does first on the database of the connection "test":
+// its session reads the retail configuration.
+void StartTheServicesSession() {
+    TKLVBazaDanych baza(21, "1.0", 0);
+    baza.PolaczBezOkna("test", "", true);
+    TKLVBiblioteki biblioteki(21);
+    TDmKLVWDWykazy wykazy(nullptr, &biblioteki, &baza, nullptr);
+    wykazy.WczytajKonfiguracje();
+}
+
+bool HasColumn(const std::string& AEngine, const std::string& ATable, const std::string& AColumn) {
+    try {
+        OdbcTestEngines::QueryRaw(AEngine, "select " + AColumn + " from " + ATable);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+std::string Value(const std::string& AEngine, const std::string& ASql) {
+    return OdbcTestEngines::QueryRaw(AEngine, ASql).at(0).at(0).value_or("null");
+}
+
+// A database an earlier version made: its tables lack the columns they
+// gained since, on which the service's first session failed. The upgrade
+// adds them, their rows kept with null in the new columns, says so, and
+// run again says that nothing was missing.
+TEST_P(SchemaUpgrade, TheColumnsTablesGainedAreAddedWithTheirRowsKeptAndTheServiceStartsOnThem) {
+    const std::string engine = GetParam();
+    const std::vector<std::string> database = DemoDatabase(engine);
+    const std::string goods = Value(engine, "select count(*) from Towar");
+    OdbcTestEngines::Exec(engine, "alter table Instalacja drop column TrybCentrali");
+    OdbcTestEngines::Exec(engine, "alter table Towar drop column FormatIlosci");
+    EXPECT_THROW(StartTheServicesSession(), Exception) << "the earlier version's schema";
+
+    const TRun upgraded = RunDemo(WithUpgrade(database));
+    ASSERT_EQ(upgraded.Status, 0) << upgraded.Output;
+    EXPECT_EQ(ProgramLine(upgraded.Output).rfind("schema upgraded in ", 0), 0u) << upgraded.Output;
+    EXPECT_EQ(Added(upgraded.Output),
+              (std::vector<std::string>{"  column Instalacja.TrybCentrali", "  column Towar.FormatIlosci"}))
+        << upgraded.Output;
+    EXPECT_NO_THROW(StartTheServicesSession());
+    EXPECT_EQ(Value(engine, "select NrSeryjny from Instalacja"), "KLV-DEMO-0001");
+    EXPECT_EQ(Value(engine, "select TrybCentrali from Instalacja"), "null");
+    EXPECT_EQ(Value(engine, "select count(*) from Towar"), goods);
+    EXPECT_EQ(Value(engine, "select count(*) from Towar where FormatIlosci is null"), goods);
+
+    const TRun again = RunDemo(WithUpgrade(database));
+    EXPECT_EQ(again.Status, 0) << again.Output;
+    EXPECT_NE(ProgramLine(again.Output).find(": nothing was missing, nothing added"), std::string::npos)
+        << again.Output;
+    EXPECT_TRUE(Added(again.Output).empty()) << again.Output;
+}
+
+// A column the upgrade cannot add fails the whole upgrade in one line that
+// names the table and the column, and the database stays as it was: the
+// column and the table added before it in the same run are gone again.
+TEST_P(SchemaUpgrade, AColumnThatCannotBeAddedIsNamedAndTheDatabaseStaysAsItWas) {
+    struct TCase {
+        const char* Name;
+        std::vector<const char*> Setup;
+        std::vector<const char*> Cleanup;
+        std::string Refused;  // the start of the program's line
+    };
+    const std::vector<TCase> cases = {
+        // An existing table cannot gain a column of its primary key, and
+        // its rows could not take null there.
+        {"a key column",
+         {"create table KontrOpisStary as select KontrId, Znaczenie, Tekst from KontrOpis", "drop table KontrOpis",
+          "create table KontrOpis (KontrId integer, Znaczenie integer, Tekst varchar(255))",
+          "insert into KontrOpis select * from KontrOpisStary", "drop table KontrOpisStary"},
+         {},
+         "klvretail-demo: cannot add the column Nr to the table KontrOpis: it belongs to the table's primary key"},
+        // The engine refuses: a view stands where the table was.
+        {"the engine refuses",
+         {"drop table Kasa", "create view Kasa as select 1 as KasaId, 2 as Numer"},
+         {"drop view Kasa"},
+         "klvretail-demo: cannot add the column Nazwa to the table Kasa: "},
+    };
+    const std::string engine = GetParam();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::string> database = DemoDatabase(engine);
+        const std::string descriptions = Value(engine, "select count(*) from KontrOpis");
+        // What comes before the refused column in the schema's order.
+        OdbcTestEngines::Exec(engine, "alter table Instalacja drop column TrybCentrali");
+        OdbcTestEngines::Exec(engine, "drop table SklepBank");
+        for (const char* sql : c.Setup) OdbcTestEngines::Exec(engine, sql);
+
+        const TRun refused = RunDemo(WithUpgrade(database));
+        EXPECT_EQ(refused.Status, 1) << refused.Output;
+        const std::string line = ProgramLine(refused.Output);
+        EXPECT_EQ(line.rfind(c.Refused, 0), 0u) << refused.Output;
+        EXPECT_NE(line.find("; the upgrade was rolled back, nothing was changed"), std::string::npos) << line;
+        EXPECT_FALSE(HasColumn(engine, "Instalacja", "TrybCentrali"));
+        EXPECT_FALSE(HasColumn(engine, "SklepBank", "SklepId"));
+        EXPECT_EQ(Value(engine, "select count(*) from KontrOpis"), descriptions);
+        for (const char* sql : c.Cleanup) OdbcTestEngines::Exec(engine, sql);
+    }
+}
+
+// A database without the retail schema is named, and gets none.
+TEST_P(SchemaUpgrade, ADatabaseWithoutTheSchemaIsNamedAndGetsNone) {
+    const std::string engine = GetParam();
+    const TKLVSilnik silnik = engine == "sqlite" ? TKLVSilnik::Sqlite : TKLVSilnik::Postgresql;
+    auto link = OdbcTestEngines::NewConnectedLink(engine);
+    UsunSchemat(link.get(), silnik);
+    link.reset();
+    const TRun none = RunDemo(WithUpgrade(TestDatabase(engine)));
+    EXPECT_EQ(none.Status, 1) << none.Output;
+    const std::string name = engine == "sqlite" ? "the SQLite database " + OdbcTestEngines::SqliteDatabasePath()
+                                                : std::string("the database of the connection test");
+    EXPECT_EQ(ProgramLine(none.Output), "klvretail-demo: " + name + " holds no retail schema to upgrade")
+        << none.Output;
+    EXPECT_FALSE(HasColumn(engine, "Instalacja", "InstId"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SchemaUpgrade, testing::ValuesIn(OdbcTestEngines::Names()),
                          [](const testing::TestParamInfo<std::string>& AInfo) { return AInfo.param; });
+
+}  // namespace
+
+namespace {
+
+// Opening a SQLite file that is not there would make an empty one: the
+// upgrade names the file and leaves none behind.
+TEST(DemoProgramTest, AnUpgradeOfASqliteFileThatIsNotThereNamesItAndMakesNone) {
+    const std::string file = Folder() + "/nie-ma.sqlite";
+    const TRun run = RunDemo({"sqlite", file, "--uaktualnij"});
+    EXPECT_EQ(run.Status, 1) << run.Output;
+    EXPECT_EQ(ProgramLine(run.Output),
+              "klvretail-demo: the SQLite database " + file + " does not exist: there is no schema to upgrade")
+        << run.Output;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// New ids on PostgreSQL come from a table's sequence: one the upgrade gives
+// to a table with rows starts after its largest key, so that the next
+// record does not meet a taken id; on an empty table it starts at 1.
+TEST(PostgresqlSchemaUpgrade, ASequenceGivenToATableWithRowsStartsAfterItsLargestKey) {
+    const std::vector<std::string> database = DemoDatabase("postgresql");
+    OdbcTestEngines::Exec("postgresql", "drop sequence towar_towid_seq");
+    OdbcTestEngines::Exec("postgresql", "delete from Kurier");
+    OdbcTestEngines::Exec("postgresql", "drop sequence kurier_id_seq");
+    const std::string largest = Value("postgresql", "select max(TowId) from Towar");
+
+    const TRun upgraded = RunDemo(WithUpgrade(database));
+    EXPECT_EQ(upgraded.Status, 0) << upgraded.Output;
+    EXPECT_EQ(Added(upgraded.Output),
+              (std::vector<std::string>{"  sequence towar_towid_seq", "  sequence kurier_id_seq"}))
+        << upgraded.Output;
+    EXPECT_EQ(Value("postgresql", "select nextval('towar_towid_seq')"), std::to_string(std::stoi(largest) + 1));
+    EXPECT_EQ(Value("postgresql", "select nextval('kurier_id_seq')"), "1");
+    unsetenv("KELVORA_POLACZENIA");
+    unsetenv("LSAN_OPTIONS");
+}
 
 }  // namespace
