@@ -55,10 +55,10 @@ const TCorrectionCase CorrectionCases[] = {
      {"Kawa"},
      "4,00",
      ""},
-    {"an end after a cancel prints none of the cancelled goods nor its buyer",
+    {"the receipt after a cancel prints none of the cancelled goods nor its buyer",
      "begin\ntext KthNazwa;Firma ABC\nflag JestKontr\nsale Kawa;szt;2300;1;5.00\n"
-     "deposit Butelka;2;0.50;0\ncancel\nsale Herbata;szt;2300;1;4.00\nend-full 4;0;0;0;9;0;0;0;0;\n",
-     "begin -> 1\ntext\nflag\nsale -> 1\ndeposit -> 1\ncancel -> 1\nsale -> 1\nend-full -> 1\n",
+     "deposit Butelka;2;0.50;0\ncancel\nbegin\nsale Herbata;szt;2300;1;4.00\nend-full 4;0;0;0;9;0;0;0;0;\n",
+     "begin -> 1\ntext\nflag\nsale -> 1\ndeposit -> 1\ncancel -> 1\nbegin -> 1\nsale -> 1\nend-full -> 1\n",
      {"Herbata"},
      {"Kawa", "Nabywca", "Kaucje", "-1,00"},
      "4,00",
