@@ -28,6 +28,14 @@ bool BreakOffUnlessTaken(DF_SYSTEM_SES& session, Line&& line) {
 
 }  // namespace
 
+// Outside a receipt (before the first begin, after a cancel, after one that
+// printed) a line would join a receipt the host never began and an end
+// would print a slip of nothing, so both are refused, with the text a
+// fiscal printer's refusal gets, before anything is collected or printed.
+void DF_SYSTEM_SES::SprawdzOtwarty() {
+    if (!FDokument->ParagonOtwarty) ThrowSesError(sesBrakParagonu);
+}
+
 DF_SYSTEM_SES::DF_SYSTEM_SES(DF_SYSTEM_LIB* lib, int hostContext)
     : DF_THERMAL_SES(lib, hostContext), FDokument(std::make_unique<TDF_SYSTEM_SES>(lib, hostContext)) {}
 
@@ -59,6 +67,7 @@ bool DF_SYSTEM_SES::ZakonczenieTransakcjiFullWypas(int systemNumber, const char*
                                                    long double cards, long double cheques, long double vouchers,
                                                    long double euroValue, long double euroAmount, long double euroRate,
                                                    long double extraAmount) {
+    SprawdzOtwarty();
     FDokument->ZakonczenieTransakcji(systemNumber, Text(extraName), cash, cards, cheques, vouchers, euroValue,
                                      euroAmount, euroRate, extraAmount);
     FDokument->ParagonOtwarty = 0;
@@ -78,18 +87,21 @@ bool DF_SYSTEM_SES::CzyTransakcjaOtwarta() { return FDokument->ParagonOtwarty !=
 
 bool DF_SYSTEM_SES::SprzedazTowaru(const char* name, const char* unit, short vatRate, long double quantity,
                                    long double price, long double discount) {
+    SprawdzOtwarty();
     return BreakOffUnlessTaken(*this, [&] {
         return FDokument->SprzedazTowaru(Text(name), Text(unit), vatRate, quantity, price, discount, 0);
     });
 }
 
 bool DF_SYSTEM_SES::SprzedazOpakowania(const char* name, bool returned, long double quantity, long double price) {
+    SprawdzOtwarty();
     return BreakOffUnlessTaken(*this,
                                [&] { return FDokument->SprzedazOpakowania(Text(name), returned, quantity, price); });
 }
 
 bool DF_SYSTEM_SES::AnulowanieSprzedazyTowaru(const char* name, const char* unit, short vatRate, long double quantity,
                                               long double price, long double discount) {
+    SprawdzOtwarty();
     return BreakOffUnlessTaken(*this, [&] {
         return FDokument->AnulowanieSprzedazyTowaru(Text(name), Text(unit), vatRate, quantity, price, discount, 0);
     });
@@ -97,6 +109,7 @@ bool DF_SYSTEM_SES::AnulowanieSprzedazyTowaru(const char* name, const char* unit
 
 bool DF_SYSTEM_SES::AnulowanieSprzedazyOpakowania(const char* name, bool returned, long double quantity,
                                                   long double price) {
+    SprawdzOtwarty();
     return BreakOffUnlessTaken(
         *this, [&] { return FDokument->AnulowanieSprzedazyOpakowania(Text(name), returned, quantity, price); });
 }

@@ -4,8 +4,11 @@
 // TDF_SYSTEM_SES (FunSys.h), which is made, ready, with this object. This is
 // the export side of the driver: it alone keeps the host's receipt-open
 // flag, and it drops what a receipt collected when a receipt begins, after
-// one has printed and when one is cancelled. A storno takes its line off
-// the collected receipt. A line, deposit or storno the receipt did not take
+// one has printed and when one is cancelled. A line, deposit, storno or
+// end while no receipt is open (before the first begin, after a cancel,
+// after a receipt that printed) fails with "Paragon nie został otwarty"
+// and collects and prints nothing. A storno takes its line off the
+// collected receipt. A line, deposit or storno the receipt did not take
 // breaks the receipt off as on a thermal printer: what it collected is
 // dropped, no receipt is open, and every later line, deposit, storno and
 // end of it fails, printing nothing, until a new receipt is begun. A
@@ -73,5 +76,8 @@ class DF_SYSTEM_SES : public DF_THERMAL_SES {
     bool SciagnijStawki(int*, short*) override { return true; }
 
 private:
+    // Raises session error 6 when no receipt is open.
+    void SprawdzOtwarty();
+
     std::unique_ptr<TDF_SYSTEM_SES> FDokument;
 };

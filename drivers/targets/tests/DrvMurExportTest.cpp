@@ -122,6 +122,7 @@ TEST_F(DrvMurExportTest, TheReceiptFlagAndTheExportsThatDoNothing) {
     EXPECT_EQ(Host.DFWartoscOpakowania(3, 0.5L), 1.5L);
     // Cash below zero counts as none: the change is what is missing. The
     // receipt's job is the only one: none of the exports above printed.
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
     Host.DFSprzedazTowaru(s, "Kawa", "szt", 2300, 1, 2, 0);
     ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, -5, 1, 0, 0, 1, 0, 0, 0, 0, ""), 1) << LastError();
     const std::string t = NextJob().Text;

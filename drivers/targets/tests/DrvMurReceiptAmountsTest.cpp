@@ -102,6 +102,7 @@ TEST_F(DrvMurReceiptAmountsTest, EveryAcceptedAmountPrintsToTheGroszAndTheRestIs
 TEST_F(DrvMurReceiptAmountsTest, TheVatOfALargeGrossIsRightToTheGrosz) {
     void* s = Open();
     ASSERT_TRUE(s) << LastError();
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
     ASSERT_EQ(Host.DFSprzedazTowaru(s, "Towar", "szt", 2300, 1, 99999999999999.99L, 0), 1) << LastError();
     ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 0, 0, 0, 0, 1, 0, 0, 0, 0, ""), 1) << LastError();
     const std::string t = NextJob().Text;

@@ -2,9 +2,11 @@
 // a cancelled receipt is gone (no receipt open, none of its goods on a
 // later receipt), a storno takes its line off the receipt (its total, its
 // breakdown, its deposits and so its change), and a refused line, deposit
-// or storno breaks the receipt off, which then is not open either. Each
-// script ends with a receipt that prints, read back from the test print
-// server: it must be the only job, and it must be that receipt.
+// or storno breaks the receipt off, which then is not open either; with no
+// receipt open, no line and no end is taken. Each script ends with a
+// receipt that prints, read back from the test print server: it must be
+// the only job (or follow the one receipt before it), and it must be that
+// receipt.
 
 #include <iostream>
 #include <sstream>
@@ -55,10 +57,10 @@ const TCorrectionCase CorrectionCases[] = {
      {"Kawa"},
      "4,00",
      ""},
-    {"an end after a cancel prints none of the cancelled goods nor its buyer",
+    {"the receipt after a cancel prints none of the cancelled goods nor its buyer",
      "begin\ntext KthNazwa;Firma ABC\nflag JestKontr\nsale Kawa;szt;2300;1;5.00\n"
-     "deposit Butelka;2;0.50;0\ncancel\nsale Herbata;szt;2300;1;4.00\nend-full 4;0;0;0;9;0;0;0;0;\n",
-     "begin -> 1\ntext\nflag\nsale -> 1\ndeposit -> 1\ncancel -> 1\nsale -> 1\nend-full -> 1\n",
+     "deposit Butelka;2;0.50;0\ncancel\nbegin\nsale Herbata;szt;2300;1;4.00\nend-full 4;0;0;0;9;0;0;0;0;\n",
+     "begin -> 1\ntext\nflag\nsale -> 1\ndeposit -> 1\ncancel -> 1\nbegin -> 1\nsale -> 1\nend-full -> 1\n",
      {"Herbata"},
      {"Kawa", "Nabywca", "Kaucje", "-1,00"},
      "4,00",
@@ -163,6 +165,88 @@ TEST_F(DrvMurReceiptCorrectionTest, CancelStornoAndBreakOffThroughTheHostToolsSc
         EXPECT_TRUE(Has(LineWith(t, "SUMA PLN"), c.Suma)) << t;
         EXPECT_EQ(LineWith(t, "Reszta").empty(), *c.Reszta == '\0') << t;
         if (*c.Reszta) EXPECT_TRUE(Has(LineWith(t, "Reszta"), c.Reszta)) << t;
+    }
+}
+
+// The last error text of a thermal session after `count` refusals: it
+// keeps the earlier ones in front.
+std::string NotOpen(int count) {
+    std::string text = "Paragon nie został otwarty";
+    for (int i = 1; i < count; ++i) text += "\r\nParagon nie został otwarty";
+    return text;
+}
+
+// A refused `command` as the host tool shows it, the session's `count`th
+// refusal.
+std::string Refused(const std::string& command, int count) {
+    return command + " -> 0\n  error (context 5): " + NotOpen(count) + "\n";
+}
+
+// With no receipt open a line, deposit, storno or end is refused and prints
+// nothing, not even an empty slip.
+struct TOutsideCase {
+    const char* What;
+    // Between "open 5" and the closing receipt.
+    const char* Script;
+    std::string Answers;
+    // The receipts printed before the closing one, by job name.
+    std::vector<std::string> Printed;
+    // Goods no receipt of the case shows.
+    std::vector<const char*> Hides;
+};
+
+const TOutsideCase OutsideCases[] = {
+    {"a lone end in a fresh session",
+     "isopen\nend-full 4;0;0;0;8;0;0;0;0;\nisopen\n",
+     "isopen -> 0\n" + Refused("end-full", 1) + "isopen -> 0\n",
+     {},
+     {}},
+    {"a line and an end after a cancel",
+     "begin\nsale Kawa;szt;2300;1;5.00\ncancel\nsale Woda;szt;800;1;1.00\nend-full 4;0;0;0;8;0;0;0;0;\nisopen\n",
+     "begin -> 1\nsale -> 1\ncancel -> 1\n" + Refused("sale", 1) + Refused("end-full", 2) + "isopen -> 0\n",
+     {},
+     {"Kawa", "Woda"}},
+    {"a second end after a good one",
+     "begin\nsale Kawa;szt;2300;1;5.00\nend-full 5;0;0;0;7;0;0;0;0;\nend-full 5;0;0;0;7;0;0;0;0;\nisopen\n",
+     "begin -> 1\nsale -> 1\nend-full -> 1\n" + Refused("end-full", 1) + "isopen -> 0\n",
+     {"Paragon 7"},
+     {}},
+    {"deposits and stornos after an end",
+     "begin\nsale Kawa;szt;2300;1;5.00\nend-full 5;0;0;0;7;0;0;0;0;\ndeposit Butelka;2;0.50;0\n"
+     "storno Kawa;szt;2300;1;5.00\ndepositstorno Butelka;2;0.50;0\nisopen\n",
+     "begin -> 1\nsale -> 1\nend-full -> 1\n" + Refused("deposit", 1) + Refused("storno", 2) +
+         Refused("depositstorno", 3) + "isopen -> 0\n",
+     {"Paragon 7"},
+     {"Butelka"}},
+};
+
+TEST_F(DrvMurReceiptCorrectionTest, LinesAndEndsWithNoReceiptOpenAreRefusedAndPrintNothing) {
+    const std::string closing = "begin\nsale Herbata;szt;2300;1;4.00\nend-full 4;0;0;0;9;0;0;0;0;\n";
+    for (const TOutsideCase& c : OutsideCases) {
+        SCOPED_TRACE(c.What);
+        Host.ClearMessages();
+        Server.ClearCapture();
+        const std::string answers = RunScript(std::string("open 5\n") + c.Script + closing + "close\n");
+        EXPECT_EQ(answers,
+                  std::string("open 5 -> session\n") + c.Answers + "begin -> 1\nsale -> 1\nend-full -> 1\nclose\n");
+        // The queue prints its jobs in order: a job that should not have
+        // printed comes before the closing receipt and takes its place
+        // among the jobs awaited.
+        std::vector<std::string> expected = c.Printed;
+        expected.push_back("Paragon 9");
+        const auto jobs = Server.WaitForJobs(expected.size());
+        std::vector<std::string> titles;
+        for (const TCapturedJob& job : jobs) titles.push_back(job.Title);
+        EXPECT_EQ(titles, expected);
+        for (const TCapturedJob& job : jobs) {
+            const TPrintout out = ReadJob(job);
+            for (const char* part : c.Hides) EXPECT_FALSE(Has(out.Text, part)) << part << "\n" << out.Text;
+        }
+        if (jobs.empty()) continue;
+        const TPrintout last = ReadJob(jobs.back());
+        EXPECT_TRUE(Has(last.Text, "Herbata")) << last.Text;
+        EXPECT_TRUE(Has(LineWith(last.Text, "SUMA PLN"), "4,00")) << last.Text;
+        EXPECT_TRUE(LineWith(last.Text, "Reszta").empty()) << last.Text;
     }
 }
 

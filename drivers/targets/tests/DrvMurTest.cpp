@@ -220,10 +220,11 @@ TEST_F(DrvMurTest, CashAndShiftDocuments) {
     t = NextJob().Text;
     EXPECT_TRUE(Has(t, "OTWARCIE ZMIANY") && Has(t, "Kasjer: Anna (12)")) << t;
 
-    // A receipt end without lines after a cash document prints that
-    // document again.
+    // A receipt begun and ended without lines after a cash document prints
+    // that document again.
     ASSERT_EQ(Host.DFPokwitowanieWplaty(s, 7, "Anna", "", ""), 1) << LastError();
     NextJob();
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
     ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 0, 0, 0, 0, 1, 0, 0, 0, 0, ""), 1) << LastError();
     t = NextJob().Text;
     EXPECT_TRUE(Has(t, "WPŁATA DO KASY") && Has(LineWith(t, "Kwota"), "7,00")) << t;
@@ -243,6 +244,7 @@ TEST_F(DrvMurTest, TheSpecificTemplateFolderWinsWhenItHasTheFile) {
         Host.SetHostText(1, c.Answer);
         void* s = Open();
         ASSERT_TRUE(s) << LastError();
+        ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
         Host.DFSprzedazTowaru(s, "Kawa", "szt", 2300, 1, 2, 0);
         ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 2, 0, 0, 0, 1, 0, 0, 0, 0, ""), 1) << LastError();
         const std::string t = NextJob().Text;
@@ -258,6 +260,7 @@ TEST_F(DrvMurTest, TheSpecificTemplateFolderWinsWhenItHasTheFile) {
 TEST_F(DrvMurTest, AMissingTemplatePrintsWhatTheBandsHold) {
     void* s = Open();
     ASSERT_TRUE(s) << LastError();
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
     Host.DFSprzedazTowaru(s, "Kawa", "szt", 2300, 1, 2, 0);
     ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 2, 0, 0, 0, 1, 0, 0, 0, 0, ""), 1) << LastError();
     NextJob();
@@ -274,6 +277,7 @@ TEST_F(DrvMurTest, PrinterChoiceAndWidthSettings) {
     Host.SetSetting("Drukarka", "Nieznana");
     void* s = Open();
     ASSERT_TRUE(s) << LastError();
+    ASSERT_EQ(Host.DFRozpoczecieTransakcji(s), 1);
     Host.DFSprzedazTowaru(s, "Kawa", "szt", 2300, 1, 2, 0);
     ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 2, 0, 0, 0, 1, 0, 0, 0, 0, ""), 1) << LastError();
     NextJob();
@@ -287,6 +291,7 @@ TEST_F(DrvMurTest, PrinterChoiceAndWidthSettings) {
         void* session = Open();
         EXPECT_TRUE(session) << LastError();
         if (!session) return 0.0;
+        EXPECT_EQ(Host.DFRozpoczecieTransakcji(session), 1);
         Host.DFSprzedazTowaru(session, "Kawa", "szt", 2300, 1, 2, 0);
         EXPECT_EQ(Host.DFZakonczenieTransakcjiFullWypas(session, 2, 0, 0, 0, 1, 0, 0, 0, 0, ""), 1) << LastError();
         const auto jobs = Server.WaitForJobs(1);
