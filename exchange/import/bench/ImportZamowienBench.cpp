@@ -8,7 +8,9 @@
 // through the ODBC driver alone. The last line is the import's ratio to that
 // program, with the driver alone's beside it: the floor the driver sets.
 // And one order file against a million finished deliveries of other files,
-// with the index of their names and without it, beside an empty history.
+// with the index of their names and without it, beside an empty history; and
+// one order file against 100,000 customers on PostgreSQL, with the server's
+// compilation of statements to machine code and without it.
 //
 //   ImportZamowienBench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -901,6 +903,74 @@ void JedenPlikWobecHistorii(benchmark::State& State, const std::string& Silnik) 
     }
 }
 
+// --- One order file against 100,000 customers, with and without the JIT ----
+//
+// Every run reads all customers with their shop codes. The benchmark's
+// 50,000 customers get as many again, a quarter of them with a code, and
+// one file of one order is imported with the server's compilation of
+// statements to machine code as the server has it (on by default) and with
+// it off for the session, as PGOPTIONS='-c jit=off' would set it, in
+// interleaved rounds. A read whose plan crosses the server's bound for
+// compiling waits for the compiler in every run; one below it costs the same
+// either way.
+
+constexpr int KontrahenciDodatkowi = 50000;
+
+void JedenPlikWobecKontrahentow(benchmark::State& State, const std::string& Silnik) {
+    TSrodowisko& s = Srodowisko(Silnik);
+    const int rundy = getenv("KLV_BENCH_RUNDY") ? std::atoi(getenv("KLV_BENCH_RUNDY")) : 9;
+    const auto Wykonaj = [&](const std::string& ASql) { s.Baza->GetLink()->ExecSQL(ASql, nullptr); };
+    const std::string od = std::to_string(10 * Kontrahenci);
+    const std::string doKonca = std::to_string(10 * Kontrahenci + KontrahenciDodatkowi - 1);
+    for (auto _ : State) {
+        Wykonaj(
+            "insert into Kontrahent (KontrId, Nazwa, NIP, EMail, Odbiorca, Aktywny) select g, 'Masowy ' || g, "
+            "'', '', 1, 1 from generate_series(" +
+            od + ", " + doKonca + ") as g(i)");
+        Wykonaj(
+            "insert into KontrOpis (KontrId, Znaczenie, Nr, Tekst) select g, 78, 0, 'WS-M' || g from "
+            "generate_series(" +
+            od + ", " + doKonca + ", 4) as g(i)");
+        // Statistics of every table, as the server's autovacuum keeps them
+        // in a shop's database: the benchmark's database is filled moments
+        // before, and without them the estimate of the goods buffer's
+        // refresh by change takes a third of the goods as changed and
+        // crosses the bound itself.
+        Wykonaj("analyze");
+        std::mt19937 los(static_cast<unsigned>(s.NastepnyDokId));
+        const auto JedenPlik = [&] {
+            const std::string tekst = "<dane><transmisja_id>B</transmisja_id><dokumenty_zamowien>\r\n" +
+                                      Zamowienie(s.NastepnyDokId, los) + "</dokumenty_zamowien></dane>\r\n";
+            std::ofstream(s.KatalogImportu + "/imp_dok_0001_k" + std::to_string(s.NastepnyDokId++) + ".xml",
+                          std::ios::binary)
+                << tekst;
+        };
+        const auto Sprawdz = [&] {
+            if (s.Importer->ZapisaneZamowienia() != 1) State.SkipWithError("the run did not store its one order");
+        };
+        const auto Zawodnik = [&](const char* ANazwa, const char* AJit) {
+            return TBenchContender{ANazwa,
+                                   [&, AJit] {
+                                       Wykonaj(std::string("set jit = ") + AJit);
+                                       JedenPlik();
+                                   },
+                                   [&] { s.Importer->WykonajImport(); }, Sprawdz};
+        };
+        const std::vector<TBenchContender> zawodnicy = {
+            Zawodnik("jit=off for the session", "off"),
+            Zawodnik("jit as the server has it (on)", "on"),
+        };
+        const std::vector<double> sciana = RunBenchRounds("one order file against 100,000 customers, " + Silnik,
+                                                          zawodnicy, zawodnicy[0].Name, rundy, 1, true);
+        std::printf("one order file, %s, 100,000 customers: with the server's JIT %.2fx the run without it\n",
+                    Silnik.c_str(), sciana[1]);
+        Wykonaj("reset jit");
+        Wykonaj("delete from KontrOpis where KontrId >= " + od);
+        Wykonaj("delete from Kontrahent where KontrId >= " + od);
+        UsunNiezaimportowane(s);
+    }
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(ImportWobecKlienta, sqlite, std::string("sqlite"))->Unit(benchmark::kSecond)->Iterations(1);
@@ -918,6 +988,10 @@ BENCHMARK_CAPTURE(PustyImport, postgresql, std::string("postgresql"))->Unit(benc
 
 BENCHMARK_CAPTURE(JedenPlikWobecHistorii, sqlite, std::string("sqlite"))->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK_CAPTURE(JedenPlikWobecHistorii, postgresql, std::string("postgresql"))
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+BENCHMARK_CAPTURE(JedenPlikWobecKontrahentow, postgresql, std::string("postgresql"))
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
