@@ -19,7 +19,9 @@
 // begin the printer did not acknowledge cancels itself and leaves no receipt
 // open. The printer answers no item line and acknowledges an end whose total
 // is not its own, so an end counts only when its receipt counter moved on
-// by one since the begin.
+// by one since the begin. An acknowledged end has closed the receipt on the
+// printer, booked or not: nothing is cancelled after it, and a counter that
+// cannot be read then leaves the acknowledgement's word with a warning.
 //
 // The communication log goes to "DF.Dbg" in the folder of the running
 // program (not the current folder, as the other drivers do), when that file
@@ -28,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "drivers/framework/TKLVHostLink.h"
 #include "platform/Text.h"
@@ -70,6 +73,9 @@ enum TFP600SesError : int {
     fpTekstUjemnychKwot = 21,
     fpNiezdefiniowanaStawka = 22,
     fpParagonNiezaksiegowany = 23,
+    // No exception: the warning after an acknowledged end whose booking the
+    // counter could not confirm.
+    fpNiepotwierdzonyParagon = 24,
 };
 
 class DF_FP600_SES : public TObject {
@@ -183,7 +189,15 @@ private:
                                long double price, long double discount);
     void SendPeriodicReport(char command, const char* from, const char* to);
     int ReadSettledCounter(char command);
-    // Whether the receipt counter moved on by one since the begin.
+    // Whether the receipt counter, read now or as given, moved on by one
+    // since the begin.
     bool ReceiptBooked();
+    bool CountsOneReceipt(int counter) const;
+    // After an acknowledged end: raises when the counter shows the receipt
+    // not booked, warns the host when the counter cannot be read.
+    void ConfirmAcknowledgedEnd();
+    // The receipt counter, asked once more after a read that failed; empty
+    // when neither read gave it.
+    std::optional<int> ReadCounterAfterEnd();
     void LogBytes(const char* bytes, int count);
 };

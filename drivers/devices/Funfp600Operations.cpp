@@ -2,6 +2,7 @@
 // the shift report and the queries. Each sends at most one command.
 
 #include <cstring>
+#include <optional>
 
 #include "drivers/devices/Funfp600.h"
 #include "drivers/framework/Funpomoc.h"
@@ -24,6 +25,9 @@ constexpr int ReportPause = 500;
 constexpr int ShiftReportPause = 1600;
 constexpr unsigned CounterPause = 500;  // milliseconds
 constexpr int CounterReads = 30;
+// The counter reads after an acknowledged end: one, and one more after a
+// failed one, each waiting the line's own time for every byte.
+constexpr int CounterAttemptsAfterEnd = 2;
 constexpr int DrainWaits = 10;
 constexpr std::size_t NameField = 28;
 constexpr std::size_t UnitField = 4;
@@ -238,11 +242,11 @@ bool DF_FP600_SES::ZakonczenieTransakcji(int32_t systemNumber, long double cash,
     frame += AnsiString{ESC, 0x24};
     SendFrame(frame.data(), static_cast<int>(frame.size()));
     Czekaj(DocumentPause);
-    // Open until the printer's receipt counter shows the receipt booked: a
-    // failed end leaves the receipt to the cancel. The counter decides both
-    // ways, as a line the printer lost makes its total another than ours
-    // and the printer still acknowledges, while an acknowledgement lost on
-    // the line leaves a booked receipt.
+    // The printer's receipt counter decides whether the receipt counts, as
+    // a line the printer lost makes its total another than ours and the
+    // printer still acknowledges, while an acknowledgement lost on the line
+    // leaves a booked receipt. An end without the acknowledgement stays open
+    // unless the counter shows it booked, and is left to the cancel.
     try {
         WaitEndAck();
     } catch (const Exception&) {
@@ -252,15 +256,43 @@ bool DF_FP600_SES::ZakonczenieTransakcji(int32_t systemNumber, long double cash,
         ParagonOtwarty = false;
         return true;
     }
-    if (!ReceiptBooked()) ThrowSesError(fpParagonNiezaksiegowany);
+    // Acknowledged, the receipt is over on the printer whether it booked it
+    // or not: a cancel now would find nothing to close.
     ParagonOtwarty = false;
+    ConfirmAcknowledgedEnd();
     return true;
 }
 
-bool DF_FP600_SES::ReceiptBooked() {
-    const int counter = ReadSettledCounter(ReceiptCounter);
+bool DF_FP600_SES::ReceiptBooked() { return CountsOneReceipt(ReadSettledCounter(ReceiptCounter)); }
+
+bool DF_FP600_SES::CountsOneReceipt(int counter) const {
     // 16 bits on the printer: the counter may wrap within the receipt.
     return ((counter - LicznikParagonow) & 0xFFFF) == 1;
+}
+
+// The printer has printed the receipt it acknowledged: an end answered 0
+// for a counter reply lost on the line would have the cashier ring it up
+// again, and the day's totals would count it twice. Where the counter stays
+// silent, the acknowledgement is the printer's last word.
+void DF_FP600_SES::ConfirmAcknowledgedEnd() {
+    const std::optional<int> counter = ReadCounterAfterEnd();
+    if (!counter) {
+        Lib->ReportInfo(GetErrMsgSes(fpNiepotwierdzonyParagon));
+        return;
+    }
+    if (!CountsOneReceipt(*counter)) ThrowSesError(fpParagonNiezaksiegowany);
+}
+
+std::optional<int> DF_FP600_SES::ReadCounterAfterEnd() {
+    for (int attempt = 0; attempt < CounterAttemptsAfterEnd; ++attempt) {
+        try {
+            return ReadSettledCounter(ReceiptCounter);
+        } catch (const Exception&) {
+            // A reply that comes late would pass for the next read's.
+            Drain();
+        }
+    }
+    return std::nullopt;
 }
 
 bool DF_FP600_SES::AnulowanieBiezacegoParagonu() {

@@ -10,8 +10,9 @@ namespace {
 
 constexpr const char* Section = "drvpax_FunFP600";
 
-// Session errors 1 to 23; 22 and 23 are this system's own (a rate the
-// printer's table does not hold, a receipt end the printer did not book),
+// Session errors 1 to 24; 22 to 24 are this system's own (a rate the
+// printer's table does not hold, a receipt end the printer did not book,
+// the warning after an acknowledged end whose booking went unconfirmed),
 // keyed after the printer texts.
 constexpr TKLVText SesTexts[] = {
     {"Brak pamięci dla inicjacji zmiennej", "DF_FP600GetErrMsreturn"},
@@ -38,6 +39,9 @@ constexpr TKLVText SesTexts[] = {
      "DF_FP600GetErrMsreturn_00020"},
     {"Niezdefiniowana stawka VAT", "DF_FP600GetErrMsreturn_00037"},
     {"Drukarka nie zaksięgowała paragonu", "DF_FP600GetErrMsreturn_00038"},
+    {"Drukarka potwierdziła zakończenie paragonu, ale nie podała licznika paragonów: zaksięgowania paragonu nie "
+     "potwierdzono",
+     "DF_FP600GetErrMsreturn_00039"},
 };
 
 // Status codes 0 to 15, one per status bit.

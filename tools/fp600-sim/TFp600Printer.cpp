@@ -157,7 +157,7 @@ std::string TFp600Printer::Receive(std::string_view bytes, Clock::time_point now
         std::string decoded;
         std::string reply = Command(FPending, decoded);
         if (command == FMuteCommand) {
-            FMuteCommand = -1;
+            if (--FMuteCount == 0) FMuteCommand = -1;
             reply.clear();
             decoded += " unanswered";
         }
@@ -493,8 +493,11 @@ std::string TFp600Printer::Control(const std::string& line) {
     }
     if (verb == "mute") {
         unsigned command = 0;
-        if (std::sscanf(rest.c_str(), "%x", &command) != 1 || command > 0xFF) return "error: mute HEX";
-        FMuteCommand = static_cast<int>(command);
+        int count = 1;
+        if (std::sscanf(rest.c_str(), "%x %d", &command, &count) < 1 || command > 0xFF || count < 0)
+            return "error: mute HEX [COUNT]";
+        FMuteCommand = count > 0 ? static_cast<int>(command) : -1;
+        FMuteCount = count;
         return "ok";
     }
     if (verb == "garble") {

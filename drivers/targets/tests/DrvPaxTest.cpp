@@ -451,7 +451,9 @@ TEST_F(DrvPaxTest, ABeginThePrinterDidNotAcknowledgeLeavesNoReceiptOpen) {
 
 // The printer answers no item line, and it acknowledges an end whose total
 // is not the one its lines come to, booking nothing: the end answers 1
-// exactly when the printer's receipt counter shows the receipt booked.
+// exactly when the printer's receipt counter shows the receipt booked. An
+// acknowledged end has closed the receipt on the printer, booked or not, so
+// no cancel follows it.
 TEST_F(DrvPaxTest, AReceiptEndCountsOnlyWhenThePrinterBookedIt) {
     Open();
     const std::string notBooked = Ansi("Drukarka nie zaksięgowała paragonu");
@@ -492,6 +494,8 @@ TEST_F(DrvPaxTest, AReceiptEndCountsOnlyWhenThePrinterBookedIt) {
         Host.ClearMessages();
         EXPECT_EQ(receipt(&c), c.answer);
         EXPECT_EQ(Host.Errors().empty() ? "" : LastError(), c.error);
+        const std::vector<std::string> sent = Sim.Decoded();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "cancel"), 0);
         booked += c.answer == 1 ? 200 : 0;
         EXPECT_EQ(Sim.Control("books"), BooksAtA(booked));
         EXPECT_EQ(Sim.Control("state").rfind("ok open=0", 0), 0u);
@@ -503,6 +507,79 @@ TEST_F(DrvPaxTest, AReceiptEndCountsOnlyWhenThePrinterBookedIt) {
         EXPECT_EQ(Sim.Control("books"), BooksAtA(booked));
         Sim.Commands();
     }
+}
+
+// The printer has printed the receipt whose end it acknowledged: a receipt
+// counter reply lost after the acknowledgement must not fail the end, or the
+// cashier rings the receipt up again and the day counts it twice. The counter
+// is asked once more; where it never answers, the end stands on the
+// acknowledgement and the host is warned that the booking went unconfirmed.
+TEST_F(DrvPaxTest, ACounterReplyLostAfterAnAcknowledgedEndLeavesTheReceiptPrinted) {
+    Open();
+    const std::string unconfirmed = Ansi(
+        "Drukarka potwierdziła zakończenie paragonu, ale nie podała licznika paragonów: zaksięgowania paragonu nie "
+        "potwierdzono");
+    struct Case {
+        const char* what;
+        std::vector<std::string> controls;  // just before the end
+        bool warned;
+    };
+    const Case cases[] = {
+        {"the counter's question lost on the line", {"drop 66"}, false},
+        {"the counter's answer lost", {"mute 66"}, false},
+        // The simulator mutes one command byte at a time: the later mute
+        // replaces the end's, so the end is acknowledged.
+        {"the end's mute replaced by the counter's", {"mute 07", "mute 66"}, false},
+        {"every counter answer lost", {"mute 66 1000"}, true},
+    };
+    long long booked = 0;
+    const auto sale = [&] {
+        Begin();
+        ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Ser", "", 2300, 1, 2, 0), 1) << LastError();
+        Sim.Commands();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int before = 0, after = 0, daily = 0;
+        ASSERT_EQ(Host.DFPodajNrBiezParagonuIRaportuDobowego(Session, before, daily), 1) << LastError();
+        sale();
+        Host.ClearMessages();
+        for (const std::string& control : c.controls) ASSERT_EQ(Sim.Control(control), "ok");
+        EXPECT_EQ(Host.DFZakonczenieTransakcji(Session, 2, 0, 0, 0, 1), 1) << LastError();
+        ASSERT_EQ(Sim.Control("mute 66 0"), "ok");
+        EXPECT_TRUE(Host.Errors().empty()) << LastError();
+        std::vector<std::string> infos;
+        for (const TKLVHostMessage& info : Host.Infos()) infos.push_back(info.Text);
+        EXPECT_EQ(infos, c.warned ? std::vector<std::string>{unconfirmed} : std::vector<std::string>{});
+        EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(Session), 0) << LastError();
+        const std::vector<std::string> sent = Sim.Decoded();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "cancel"), 0);
+        booked += 200;
+        EXPECT_EQ(Sim.Control("books"), BooksAtA(booked));
+        ASSERT_EQ(Host.DFPodajNrBiezParagonuIRaportuDobowego(Session, after, daily), 1) << LastError();
+        EXPECT_EQ(after, before + 1);
+        // The next receipt prints as any other.
+        sale();
+        EXPECT_EQ(Host.DFZakonczenieTransakcji(Session, 2, 0, 0, 0, 1), 1) << LastError();
+        booked += 200;
+        EXPECT_EQ(Sim.Control("books"), BooksAtA(booked));
+        Sim.Commands();
+    }
+}
+
+// The receipt counter has 16 bits: a receipt that takes it from 0xFFFF
+// round to 0 was booked as any other.
+TEST_F(DrvPaxTest, AReceiptThatWrapsTheCounterCounts) {
+    ASSERT_EQ(Sim.Control("receipt-numbers 0xFFFF"), "ok");
+    Open();
+    Begin();
+    ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Ser", "", 2300, 1, 2, 0), 1) << LastError();
+    EXPECT_EQ(Host.DFZakonczenieTransakcji(Session, 2, 0, 0, 0, 1), 1) << LastError();
+    EXPECT_TRUE(Host.Errors().empty()) << LastError();
+    EXPECT_EQ(Sim.Control("books"), BooksAtA(200));
+    int receipt = -1, daily = -1;
+    ASSERT_EQ(Host.DFPodajNrBiezParagonuIRaportuDobowego(Session, receipt, daily), 1) << LastError();
+    EXPECT_EQ(receipt, 1);
 }
 
 TEST_F(DrvPaxTest, ASaleLineThePrinterRefusesIsCancelledOnThePrinter) {

@@ -219,6 +219,18 @@ TEST(TFp600PrinterTest, AnswersAsScripted) {
     EXPECT_EQ(printer.Control("mute 2a"), "ok");
     EXPECT_EQ(printer.Receive("\x1b\x2a", now), "");
     EXPECT_EQ(printer.Receive("\x1b\x2a", now), Ack);  // the next one only
+    // A count of them, until a later mute replaces it; 0 ends it.
+    EXPECT_EQ(printer.Control("mute 2a 2"), "ok");
+    EXPECT_EQ(printer.Receive("\x1b\x2a", now), "");
+    EXPECT_EQ(printer.Receive("\x1b\x2a", now), "");
+    EXPECT_EQ(printer.Receive("\x1b\x2a", now), Ack);
+    EXPECT_EQ(printer.Control("mute 2a 9"), "ok");
+    EXPECT_EQ(printer.Control("mute 56"), "ok");
+    EXPECT_EQ(printer.Receive("\x1b\x2a", now), Ack);
+    EXPECT_EQ(printer.Control("mute 2a 9"), "ok");
+    EXPECT_EQ(printer.Control("mute 2a 0"), "ok");
+    EXPECT_EQ(printer.Receive("\x1b\x2a", now), Ack);
+    EXPECT_EQ(printer.Control("mute 2a -1").rfind("error", 0), 0u);
     EXPECT_EQ(printer.Control("garble 07 1").rfind("error", 0), 0u);
     EXPECT_EQ(printer.Control("silent"), "ok");
     EXPECT_EQ(printer.Receive("\x1bT", now), "");
