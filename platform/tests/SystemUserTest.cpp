@@ -18,24 +18,28 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Accounts of this test alone, made and removed by it.
+// Accounts of the test of many processes at once, made and removed by it.
 const std::vector<std::string> Accounts = {"brasselkonto1", "brasselkonto2"};
 const std::vector<std::string> Options = {"--system", "--no-create-home", "--shell", "/usr/sbin/nologin"};
 
 bool UserdelAvailable() { return access("/usr/sbin/userdel", X_OK) == 0 || access("/sbin/userdel", X_OK) == 0; }
 
-void RemoveAccounts() {
-    for (const std::string& name : Accounts)
+void RemoveAccounts(const std::vector<std::string>& ANames) {
+    for (const std::string& name : ANames)
         if (!testsupport::RemoveSystemUser(name)) ADD_FAILURE() << "cannot remove the test account " << name;
 }
 
+// The accounts a test makes, removed before it and after it. Each test has
+// accounts of its own: ctest runs the tests side by side.
 struct TAccountsRemoved {
-    TAccountsRemoved() { RemoveAccounts(); }
-    ~TAccountsRemoved() { RemoveAccounts(); }
+    explicit TAccountsRemoved(std::vector<std::string> ANames) : Names(std::move(ANames)) { RemoveAccounts(Names); }
+    ~TAccountsRemoved() { RemoveAccounts(Names); }
+    std::vector<std::string> Names;
 };
 
 // The uid a child saw for AName once MakeSystemUser had answered, and again
@@ -68,7 +72,7 @@ TSeen MakeAndLookTwice(const std::string& AName) {
 TEST(SystemUserTest, AccountsMadeByManyProcessesAtOnceKeepTheUidEachOfThemSaw) {
     if (geteuid() != 0) GTEST_SKIP() << "making accounts needs root";
     if (!UserdelAvailable()) GTEST_SKIP() << "no userdel to remove the test's accounts";
-    const TAccountsRemoved cleanup;
+    const TAccountsRemoved cleanup(Accounts);
 
     constexpr int Processes = 8;
     struct TChild {
@@ -250,8 +254,8 @@ bool HasPassword(const std::string& AName) {
 TEST(SystemUserTest, EveryWriterOfTheAccountFilesWaitsForTheOneLock) {
     if (geteuid() != 0) GTEST_SKIP() << "writing accounts needs root";
     if (!UserdelAvailable()) GTEST_SKIP() << "no userdel to remove the test's accounts";
-    const std::string name = Accounts[0];
-    const TAccountsRemoved cleanup;
+    const std::string name = "brasselkonto3";
+    const TAccountsRemoved cleanup({name});
     const std::string script = std::string(TEST_SOURCE_DIR) + "/../tools/make-test-account.sh";
 
     struct TWriter {
