@@ -104,42 +104,48 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
         // take off again.
         if (!ZapiszListeEmail(lista)) return;
         AnsiString powod, nazwa;
-        const TKLVBladPoczty blad = WyslijDokumentNaEmail(wpis, powod, nazwa);
+        bool moglaDotrzec = false;
+        const TKLVBladPoczty blad = WyslijDokumentNaEmail(wpis, powod, nazwa, moglaDotrzec);
         if (blad == TKLVBladPoczty::Brak) {
             lista.Usun(dokId, dokIdRealizujacy);
             if (!ZapiszListeEmail(lista)) return;
             --pozostale;
             continue;
         }
-        // The server did not take this message: the next send may be a new
-        // one.
-        if (blad != TKLVBladPoczty::BezOdpowiedzi && !wyslanaWczesniej) wpis.IdWiadomosci.clear();
+        // The server did not take this message and cannot hold it: the next
+        // send may be a new one.
+        if (!moglaDotrzec && !wyslanaWczesniej) wpis.IdWiadomosci.clear();
         if (blad == TKLVBladPoczty::Przerwano) {
             ZapiszListeEmail(lista);
             return;
         }
         --pozostale;
-        if (blad == TKLVBladPoczty::Serwer || blad == TKLVBladPoczty::Konfiguracja) {
-            // The others would fail alike, each after its own wait.
-            if (ZapiszListeEmail(lista) && pozostale > 0)
+        // The others would fail alike, each after its own wait.
+        const bool wstrzymajPozostale = blad == TKLVBladPoczty::Serwer || blad == TKLVBladPoczty::Konfiguracja;
+        // Such a failure counts no try on the document, but a second message
+        // that may have reached the server is the last of it all the same.
+        if (!wstrzymajPozostale || (moglaDotrzec && wyslanaWczesniej)) {
+            if (nazwa.empty()) nazwa = Ansi("zamówienia DokId ") + IntToStr(dokId);
+            const AnsiString rezygnacja = ZapiszNieudanaProbe(wpis, blad, moglaDotrzec, wyslanaWczesniej);
+            if (!rezygnacja.empty()) {
+                Komunikat(Ansi("Rezygnuję z wysyłki na Email dokumentu realizacji ") + nazwa + ": " + rezygnacja +
+                              Ansi("; ostatnia próba: ") + powod,
+                          plSevere);
+                lista.Usun(dokId, dokIdRealizujacy);
+            } else if (wpis.NastepnaProba > 0) {
+                Komunikat(Ansi("Następna próba wysyłki na Email dokumentu realizacji ") + nazwa + " po " +
+                              TekstCzasuPonowienia(wpis.NastepnaProba),
+                          plInfo);
+            }
+        }
+        if (!ZapiszListeEmail(lista)) return;
+        if (wstrzymajPozostale) {
+            if (pozostale > 0)
                 Komunikat(Ansi("Wysyłka na Email pozostałych dokumentów realizacji (") + IntToStr(pozostale) +
                               Ansi(") odłożona do następnego eksportu"),
                           plInfo);
             return;
         }
-        if (nazwa.empty()) nazwa = Ansi("zamówienia DokId ") + IntToStr(dokId);
-        const AnsiString rezygnacja = ZapiszNieudanaProbe(wpis, blad, wyslanaWczesniej);
-        if (!rezygnacja.empty()) {
-            Komunikat(Ansi("Rezygnuję z wysyłki na Email dokumentu realizacji ") + nazwa + ": " + rezygnacja +
-                          Ansi("; ostatnia próba: ") + powod,
-                      plSevere);
-            lista.Usun(dokId, dokIdRealizujacy);
-        } else if (wpis.NastepnaProba > 0) {
-            Komunikat(Ansi("Następna próba wysyłki na Email dokumentu realizacji ") + nazwa + " po " +
-                          TekstCzasuPonowienia(wpis.NastepnaProba),
-                      plInfo);
-        }
-        if (!ZapiszListeEmail(lista)) return;
     }
 }
 
@@ -203,13 +209,13 @@ AnsiString SklIntEksporter::NadawcaEmail() {
     return nadawca;
 }
 
-AnsiString SklIntEksporter::ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad,
+AnsiString SklIntEksporter::ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad, bool AMoglaDotrzec,
                                                 bool AWyslanaWczesniej) const {
     const TDateTime teraz = Now();
     ++AWpis.Proby;
     if (AWpis.PierwszaProba == 0) AWpis.PierwszaProba = teraz;
     AWpis.NastepnaProba = 0;
-    if (ABlad == TKLVBladPoczty::BezOdpowiedzi) {
+    if (AMoglaDotrzec) {
         // Once more, as the same message: without the server's answer it
         // never took the message over, but it may well hold it.
         if (AWyslanaWczesniej)
@@ -239,7 +245,8 @@ TDateTime SklIntEksporter::PrzerwaPonowieniaEmail(int AProby) {
 }
 
 TKLVBladPoczty SklIntEksporter::WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod,
-                                                      AnsiString& ANazwa) {
+                                                      AnsiString& ANazwa, bool& AMoglaDotrzec) {
+    AMoglaDotrzec = false;
     try {
         auto zamowienie = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
         auto realizujacy = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
@@ -272,6 +279,7 @@ TKLVBladPoczty SklIntEksporter::WyslijDokumentNaEmail(const TKLVPonowienieEmail&
         FPdf2Email->IdWiadomosciPoczty = AWpis.IdWiadomosci;
         if (FPdf2Email->WyslijDokumentRealizacji(zamowienie.get(), true)) return TKLVBladPoczty::Brak;
         APowod = FPdf2Email->OstatniPowod;
+        AMoglaDotrzec = FPdf2Email->OstatniBlad == TKLVBladPoczty::BezOdpowiedzi || FPdf2Email->OstatniaMoglaDotrzec;
         return FPdf2Email->OstatniBlad == TKLVBladPoczty::Brak ? TKLVBladPoczty::Wiadomosc : FPdf2Email->OstatniBlad;
     } catch (const Exception& e) {
         KomunikatBledu(&e, Ansi("Błąd przy tworzeniu pliku PDF i wysyłce na Email"));

@@ -2,10 +2,12 @@
 // (Stan_email.txt) as the runs of the real service read and rewrite it while
 // they mail the demo's documents to a mail server of the test's own: a line
 // that is no document's stays as it stands through every rewrite and is
-// warned of once with its number, a byte-order mark reads as nothing; a list
-// that cannot be written lets nothing go and says so once a run; a kill in
-// the middle of a send leaves the message to go again as the same message;
-// and a next try set far ahead waits no longer than the longest wait.
+// warned of once with its number,
+// a byte-order mark reads as nothing; a list that cannot be written lets
+// nothing go and says so once a run; a kill in the middle of a send, or a
+// server that saves the message and drops the connection, leaves the message
+// to go again as the same message; and a next try set far ahead waits no
+// longer than the longest wait.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -84,7 +86,7 @@ std::string CzasListy(time_t AChwila) { return Czas(AChwila, "%Y-%m-%d %H:%M:%S"
 
 class UslugaListaPoczty : public TUslugaZPoczta {
 protected:
-    UslugaListaPoczty() : TUslugaZPoczta("ListaPoczty") {}
+    explicit UslugaListaPoczty(int ACieciaDanych = -1) : TUslugaZPoczta("ListaPoczty", ACieciaDanych) {}
     void TearDown() override {
         TUslugaZPoczta::TearDown();
         if (Niezmienny) UstawNiezmienny(Lista(), false);
@@ -270,3 +272,46 @@ TEST_F(UslugaListaPoczty, ANextTryFarAheadWaitsNoLongerThanTheLongestWait) {
     EXPECT_EQ(IdyWedlugTematu().size(), dokumenty.size());
     EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
 }
+
+// A server that saves each message whole and then drops the connection
+// without a word, as a relay whose filter dies once it queued the message:
+// for each address the first time only, or every time.
+class UslugaListaPocztyZrywanaPoZapisie : public UslugaListaPoczty, public ::testing::WithParamInterface<int> {
+protected:
+    UslugaListaPocztyZrywanaPoZapisie() : UslugaListaPoczty(GetParam()) {}
+};
+
+// The message may have reached the customer: it goes again only as the same
+// message, so each document arrives under one Message-ID, twice; a second
+// copy that is dropped alike gives the document up as one that may have
+// arrived, never one whose second copy the server took.
+TEST_P(UslugaListaPocztyZrywanaPoZapisie, EachDocumentArrivesUnderOneMessageIdAtMostTwice) {
+    const bool zawsze = GetParam() < 0;
+    DoRealizacji();
+    Sql("update Kontrahent set EMail = 'zachowaj' || KontrId || '@example.test'");
+    std::string wszystko;
+    // Each dropped message ends its run. A bound against a loop without end
+    // only.
+    for (int bieg = 1; bieg <= 30; ++bieg) {
+        wszystko += Wymiana();
+        if (CzytajBajty(Lista()) == Naglowek + "\n") break;
+    }
+    EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n") << wszystko;
+    const auto idy = IdyWedlugTematu();
+    ASSERT_GT(idy.size(), 1u) << wszystko;
+    for (const auto& [temat, id] : idy) {
+        EXPECT_EQ(id.size(), 2u) << temat;
+        EXPECT_EQ(std::set<std::string>(id.begin(), id.end()).size(), 1u) << temat;
+    }
+    EXPECT_EQ(Smtp.Cuts(), zawsze ? 2 * idy.size() : idy.size()) << wszystko;
+    EXPECT_EQ(Wystapienia(wszystko, "|SEVERE |Rezygnuję z wysyłki na Email dokumentu realizacji "),
+              zawsze ? idy.size() : 0u)
+        << wszystko;
+    EXPECT_EQ(Wystapienia(wszystko, "mogła dotrzeć, nie zostanie wysłana ponownie"), zawsze ? idy.size() : 0u);
+    // Nothing is left to go.
+    Wymiana();
+    EXPECT_EQ(Smtp.Messages().size(), 2 * idy.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Serwery, UslugaListaPocztyZrywanaPoZapisie, ::testing::Values(1, -1),
+                         [](const auto& AInfo) { return AInfo.param < 0 ? "EveryTime" : "TheFirstTime"; });
