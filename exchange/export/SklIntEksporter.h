@@ -144,9 +144,10 @@ public:
     // sent one leaves the list. One the server refused for good stays for
     // the next run, up to MaksProbWysylkiEmail tries; one it refused for now
     // (4xx) waits PrzerwaPonowieniaEmail and is tried for the configured
-    // DniPonawianiaEmail from its first refusal; one whose whole text went
-    // out without the server's answer goes once more, at the next run, with
-    // its Message-ID. Each of these counts a try and lets the documents after
+    // DniPonawianiaEmail from its first refusal (a first refusal noted
+    // ahead of now counts from now); one whose whole text went out without
+    // the server's answer goes once more, at the next run, with its
+    // Message-ID. Each of these counts a try and lets the documents after
     // it go, and each is given up with a SEVERE line naming the document's
     // number. When the server cannot be reached, its connection breaks or
     // the account cannot work, nothing more is tried in this run and no try

@@ -213,7 +213,10 @@ AnsiString SklIntEksporter::ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLV
                                                 bool AWyslanaWczesniej) const {
     const TDateTime teraz = Now();
     ++AWpis.Proby;
-    if (AWpis.PierwszaProba == 0) AWpis.PierwszaProba = teraz;
+    // A first try ahead of now was noted while the clock stood ahead: the
+    // days of tries counted from it would last until the clock caught up
+    // with it and those days more.
+    if (AWpis.PierwszaProba == 0 || AWpis.PierwszaProba > teraz) AWpis.PierwszaProba = teraz;
     AWpis.NastepnaProba = 0;
     if (AMoglaDotrzec) {
         // Once more, as the same message: without the server's answer it

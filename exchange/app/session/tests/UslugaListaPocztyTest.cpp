@@ -6,8 +6,8 @@
 // a byte-order mark reads as nothing; a list that cannot be written lets
 // nothing go and says so once a run; a kill in the middle of a send, or a
 // server that saves the message and drops the connection, leaves the message
-// to go again as the same message; and a next try set far ahead waits no
-// longer than the longest wait.
+// to go again as the same message; a next try set far ahead waits no longer
+// than the longest wait, and a first try noted ahead counts from now.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -270,6 +270,37 @@ TEST_F(UslugaListaPoczty, ANextTryFarAheadWaitsNoLongerThanTheLongestWait) {
     log = biegO(za4h);
     EXPECT_EQ(Smtp.Messages().size(), dokumenty.size()) << log;
     EXPECT_EQ(IdyWedlugTematu().size(), dokumenty.size());
+    EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
+}
+
+// A refusal for now first noted while the clock stood a month ahead: once
+// the clock is back, the configured days of tries (5) count from the first
+// refusal of the run that meets it, as for the documents first refused
+// there, so that every one is given up five days from now, not the first
+// only after a month and five days.
+TEST_F(UslugaListaPoczty, AFirstTryNotedAheadOfNowIsGivenUpTheConfiguredDaysFromNow) {
+    DoRealizacji();
+    std::vector<std::string> dokumenty = ZanotowaneBezWysylki();
+    Sql("update Kontrahent set EMail = 'chwilowo@example.test'");
+    const time_t teraz = time(nullptr) / 60 * 60;
+    const std::string pierwszy = dokumenty[0].substr(0, dokumenty[0].find(";0;;;"));
+    dokumenty[0] = pierwszy + ";1;" + CzasListy(teraz + 31 * 86400) + ";;";
+    std::string lista = Naglowek + "\n";
+    for (const std::string& d : dokumenty) lista += d + "\n";
+    ZapiszBajty(Lista(), lista);
+
+    const auto biegO = [&](time_t AChwila) {
+        const TZmiennaSrodowiska zegar("KLV_CLOCK", CzasZegara(AChwila));
+        return Wymiana();
+    };
+    std::string log = biegO(teraz);
+    EXPECT_EQ(Smtp.Refusals(), dokumenty.size()) << log;
+    const std::string zapisana = CzytajBajty(Lista());
+    EXPECT_NE(zapisana.find("\n" + pierwszy + ";2;" + CzasListy(teraz) + ";"), std::string::npos) << zapisana;
+    log = biegO(teraz + 5 * 86400);
+    EXPECT_EQ(Smtp.Refusals(), 2 * dokumenty.size()) << log;
+    EXPECT_EQ(Wystapienia(log, "|SEVERE |Rezygnuję z wysyłki na Email dokumentu realizacji "), dokumenty.size()) << log;
+    EXPECT_EQ(Wystapienia(log, ": serwer odmawia chwilowo od 5 dni ("), dokumenty.size()) << log;
     EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
 }
 
