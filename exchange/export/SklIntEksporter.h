@@ -212,7 +212,7 @@ private:
     AnsiString ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad, bool AMoglaDotrzec,
                                    bool AWyslanaWczesniej) const;
     // The list read, each of its lines that is no document's warned of once
-    // in the exporter's life.
+    // in the exporter's life, quoting the line's start.
     void WczytajListeEmail(TKLVPonowieniaEmail& ALista);
     // Writes the list; false, said in one SEVERE line a run, when it cannot.
     bool ZapiszListeEmail(const TKLVPonowieniaEmail& ALista);

@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchange/app/FolderDanych.h"
+#include "exchange/app/KonwersjaZnakow.h"
 #include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/export/SklIntEksporter.h"
@@ -26,6 +28,31 @@
 namespace {
 constexpr TKLVEmailTypKonfiguracji RodzajEmail = 3;
 constexpr int ParametrPlatnikOdbiorca = 753;
+// Of a line of the list that is no document's, the log quotes this many
+// bytes at most: the line may be of any length (a damaged file, a file
+// written by anything), and its warning comes at every start.
+constexpr size_t NajwiecejBajtowWierszaWLogu = 120;
+
+// As much of the line as the log quotes, cut between whole characters so
+// that the quote reads as the line does.
+std::string_view PoczatekWiersza(std::string_view AWiersz) {
+    size_t koniec = 0;
+    while (koniec < AWiersz.size()) {
+        const size_t znak = static_cast<size_t>(std::max(1, DlugoscZnakuUtf8(AWiersz, koniec)));
+        if (koniec + znak > NajwiecejBajtowWierszaWLogu) break;
+        koniec += znak;
+    }
+    return AWiersz.substr(0, koniec);
+}
+
+// The line as its warning quotes it, with its length when it is cut.
+AnsiString CytatWiersza(std::string_view AWiersz) {
+    const std::string_view poczatek = PoczatekWiersza(AWiersz);
+    AnsiString cytat = NazwaDoLoguZBajtow(std::string(poczatek));
+    if (poczatek.size() < AWiersz.size())
+        cytat += Ansi("… (długość wiersza w bajtach: ") + std::to_string(AWiersz.size()) + ")";
+    return cytat;
+}
 }  // namespace
 
 void SklIntEksporter::ZapiszStatusyPotwierdzen(const MapaPotwierdzen& Potwierdzenia) {
@@ -153,11 +180,11 @@ void SklIntEksporter::WczytajListeEmail(TKLVPonowieniaEmail& ALista) {
     ALista.Wczytaj();
     for (const TKLVWierszPonowien& w : ALista.Nieodczytane()) {
         if (!FOstrzezoneWierszeEmail.insert(w.Tekst).second) continue;
-        std::string tekst = w.Tekst;
-        if (!tekst.empty() && tekst.back() == '\r') tekst.pop_back();
+        std::string_view tekst = w.Tekst;
+        if (!tekst.empty() && tekst.back() == '\r') tekst.remove_suffix(1);
         Komunikat(Ansi("Wiersz ") + IntToStr(w.Nr) + Ansi(" listy dokumentów do ponownej wysyłki na Email ") +
                       NazwaDoLogu(ALista.Plik()) + Ansi(" nie jest zapisem dokumentu i zostaje w niej bez zmian: ") +
-                      NazwaDoLoguZBajtow(tekst),
+                      CytatWiersza(tekst),
                   plWarning);
     }
 }

@@ -2,8 +2,8 @@
 // (Stan_email.txt) as the runs of the real service read and rewrite it while
 // they mail the demo's documents to a mail server of the test's own: a line
 // that is no document's stays as it stands through every rewrite and is
-// warned of once with its number,
-// a byte-order mark reads as nothing; a list that cannot be written lets
+// warned of once with its number, quoted by its start when it is huge, a
+// byte-order mark reads as nothing; a list that cannot be written lets
 // nothing go and says so once a run; a kill in the middle of a send, or a
 // server that saves the message and drops the connection, leaves the message
 // to go again as the same message; a next try set far ahead waits no longer
@@ -271,6 +271,35 @@ TEST_F(UslugaListaPoczty, ANextTryFarAheadWaitsNoLongerThanTheLongestWait) {
     EXPECT_EQ(Smtp.Messages().size(), dokumenty.size()) << log;
     EXPECT_EQ(IdyWedlugTematu().size(), dokumenty.size());
     EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
+}
+
+// A line of a few MiB that is no document's, as a damaged list may hold:
+// kept byte for byte through the run that mails the documents, while its
+// warning quotes only its start, cut between whole characters, never in a
+// character's bytes or in the mark of a control byte, and gives its length.
+TEST_F(UslugaListaPoczty, AHugeLineThatIsNoDocumentIsKeptWholeAndItsWarningQuotesItsStart) {
+    DoRealizacji();
+    const std::vector<std::string> dokumenty = ZanotowaneBezWysylki();
+    std::string wiersz = "9001;";
+    for (int i = 0; i < 100; ++i) wiersz += "\x01ł";
+    wiersz += std::string(size_t{4} << 20, 'x');
+    std::string lista = Naglowek + "\n" + wiersz + "\n";
+    for (const std::string& d : dokumenty) lista += d + "\n";
+    ZapiszBajty(Lista(), lista);
+
+    const std::string log = Wymiana();
+    EXPECT_EQ(Smtp.Messages().size(), dokumenty.size());
+    EXPECT_TRUE(CzytajBajty(Lista()) == Naglowek + "\n" + wiersz + "\n") << "the line was not kept byte for byte";
+    const size_t p = log.find("|WARNING|Wiersz 2 ");
+    ASSERT_NE(p, std::string::npos) << log.substr(0, 2000);
+    const std::string ostrzezenie = log.substr(p, log.find('\n', p) - p);
+    EXPECT_LT(ostrzezenie.size(), 1000u);
+    const std::regex Cytat(
+        " nie jest zapisem dokumentu i zostaje w niej bez zmian: 9001;(\\\\x01ł)+(\\\\x01)?"
+        "… \\(długość wiersza w bajtach: " +
+        std::to_string(wiersz.size()) + "\\)$");
+    EXPECT_TRUE(std::regex_search(ostrzezenie, Cytat)) << ostrzezenie.substr(0, 500);
+    EXPECT_EQ(Wystapienia(log, "|WARNING|Wiersz "), 1u);
 }
 
 // A refusal for now first noted while the clock stood a month ahead: once
