@@ -151,9 +151,10 @@ public:
     // it go, and each is given up with a SEVERE line naming the document's
     // number. When the server cannot be reached, its connection breaks or
     // the account cannot work, nothing more is tried in this run and no try
-    // is counted; a connection the server closed once it had the whole
-    // message keeps the Message-ID too, as the server may hold it, and a
-    // second message that may have reached it gives the document up.
+    // is counted; but a connection the server closed once it had the whole
+    // message counts a try and keeps the Message-ID, as the server may hold
+    // the message, and a second message that may have reached it gives the
+    // document up.
     // A stop ends it at once. Each message's Message-ID is noted in the list
     // before it goes, so that a send cut off by a kill goes again as the
     // same message; where the list cannot be written nothing goes. A next

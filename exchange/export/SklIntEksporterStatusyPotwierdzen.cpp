@@ -149,9 +149,10 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
         --pozostale;
         // The others would fail alike, each after its own wait.
         const bool wstrzymajPozostale = blad == TKLVBladPoczty::Serwer || blad == TKLVBladPoczty::Konfiguracja;
-        // Such a failure counts no try on the document, but a second message
-        // that may have reached the server is the last of it all the same.
-        if (!wstrzymajPozostale || (moglaDotrzec && wyslanaWczesniej)) {
+        // Such a failure counts no try on the document, but a message that
+        // may have reached the server is a try of it all the same, and a
+        // second such one its last.
+        if (!wstrzymajPozostale || moglaDotrzec) {
             if (nazwa.empty()) nazwa = Ansi("zamówienia DokId ") + IntToStr(dokId);
             const AnsiString rezygnacja = ZapiszNieudanaProbe(wpis, blad, moglaDotrzec, wyslanaWczesniej);
             if (!rezygnacja.empty()) {

@@ -367,7 +367,8 @@ TEST_P(UslugaListaPocztyZrywanaPoZapisie, EachDocumentArrivesUnderOneMessageIdAt
     EXPECT_EQ(Wystapienia(wszystko, "|SEVERE |Rezygnuję z wysyłki na Email dokumentu realizacji "),
               zawsze ? idy.size() : 0u)
         << wszystko;
-    EXPECT_EQ(Wystapienia(wszystko, "mogła dotrzeć, nie zostanie wysłana ponownie"), zawsze ? idy.size() : 0u);
+    EXPECT_EQ(Wystapienia(wszystko, "(2. próba); mogła dotrzeć, nie zostanie wysłana ponownie"),
+              zawsze ? idy.size() : 0u);
     // Nothing is left to go.
     Wymiana();
     EXPECT_EQ(Smtp.Messages().size(), 2 * idy.size());
