@@ -18,6 +18,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -350,15 +351,20 @@ TEST_P(UslugaListaPocztyZrywanaPoZapisie, EachDocumentArrivesUnderOneMessageIdAt
     DoRealizacji();
     Sql("update Kontrahent set EMail = 'zachowaj' || KontrId || '@example.test'");
     std::string wszystko;
+    size_t dokumentow = 0;
     // Each dropped message ends its run. A bound against a loop without end
     // only.
     for (int bieg = 1; bieg <= 30; ++bieg) {
         wszystko += Wymiana();
-        if (CzytajBajty(Lista()) == Naglowek + "\n") break;
+        const std::string lista = CzytajBajty(Lista());
+        // The first run notes every document, under the heading.
+        if (bieg == 1) dokumentow = static_cast<size_t>(std::count(lista.begin(), lista.end(), '\n')) - 1;
+        if (lista == Naglowek + "\n") break;
     }
+    ASSERT_GT(dokumentow, 1u);
     EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n") << wszystko;
     const auto idy = IdyWedlugTematu();
-    ASSERT_GT(idy.size(), 1u) << wszystko;
+    ASSERT_EQ(idy.size(), dokumentow) << wszystko;
     for (const auto& [temat, id] : idy) {
         EXPECT_EQ(id.size(), 2u) << temat;
         EXPECT_EQ(std::set<std::string>(id.begin(), id.end()).size(), 1u) << temat;
