@@ -144,13 +144,18 @@ public:
     // sent one leaves the list. One the server refused for good stays for
     // the next run, up to MaksProbWysylkiEmail tries; one it refused for now
     // (4xx) waits PrzerwaPonowieniaEmail and is tried for the configured
-    // DniPonawianiaEmail from its first refusal; one whose whole text went
-    // out without the server's answer goes once more, at the next run, with
-    // its Message-ID. Each of these counts a try and lets the documents
-    // after it go, and each is given up with a SEVERE line naming the
-    // document's number. When the server cannot be reached or the account
-    // cannot work, nothing more is tried in this run and no try is counted;
-    // a stop ends it at once. Each message's Message-ID is noted in the list
+    // DniPonawianiaEmail from its first refusal (a first refusal noted
+    // ahead of now counts from now); one whose whole text went out without
+    // the server's answer goes once more, at the next run, with its
+    // Message-ID. Each of these counts a try and lets the documents after
+    // it go, and each is given up with a SEVERE line naming the document's
+    // number. When the server cannot be reached, its connection breaks or
+    // the account cannot work, nothing more is tried in this run and no try
+    // is counted; but a connection the server closed once it had the whole
+    // message counts a try and keeps the Message-ID, as the server may hold
+    // the message, and a second message that may have reached it gives the
+    // document up.
+    // A stop ends it at once. Each message's Message-ID is noted in the list
     // before it goes, so that a send cut off by a kill goes again as the
     // same message; where the list cannot be written nothing goes. A next
     // try set further ahead than the longest wait (a clock that was set
@@ -195,16 +200,20 @@ public:
 private:
     bool Zatrzymano();
     // One noted document's mail; what kept it from going (Brak: sent, or
-    // nothing to send), when it failed why, and in ANazwa the realising
-    // document's and the order's numbers as the log names them.
-    TKLVBladPoczty WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod, AnsiString& ANazwa);
+    // nothing to send), when it failed why, in ANazwa the realising
+    // document's and the order's numbers as the log names them, and in
+    // AMoglaDotrzec whether the server may hold the message all the same.
+    TKLVBladPoczty WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod, AnsiString& ANazwa,
+                                         bool& AMoglaDotrzec);
     // Counts a failed try on the noted document and sets when the next may
-    // go; the reason to give it up, or empty. AWyslanaWczesniej: its
-    // Message-ID was noted before this try, so a message under it may have
-    // reached the server already.
-    AnsiString ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad, bool AWyslanaWczesniej) const;
+    // go; the reason to give it up, or empty. AMoglaDotrzec: the server may
+    // hold the message of this try. AWyslanaWczesniej: its Message-ID was
+    // noted before this try, so a message under it may have reached the
+    // server already.
+    AnsiString ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad, bool AMoglaDotrzec,
+                                   bool AWyslanaWczesniej) const;
     // The list read, each of its lines that is no document's warned of once
-    // in the exporter's life.
+    // in the exporter's life, quoting the line's start.
     void WczytajListeEmail(TKLVPonowieniaEmail& ALista);
     // Writes the list; false, said in one SEVERE line a run, when it cannot.
     bool ZapiszListeEmail(const TKLVPonowieniaEmail& ALista);

@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exchange/app/FolderDanych.h"
+#include "exchange/app/KonwersjaZnakow.h"
 #include "exchange/app/NazwaDoLogu.h"
 #include "exchange/app/SkIntKLVKonfig.h"
 #include "exchange/export/SklIntEksporter.h"
@@ -26,6 +28,31 @@
 namespace {
 constexpr TKLVEmailTypKonfiguracji RodzajEmail = 3;
 constexpr int ParametrPlatnikOdbiorca = 753;
+// Of a line of the list that is no document's, the log quotes this many
+// bytes at most: the line may be of any length (a damaged file, a file
+// written by anything), and its warning comes at every start.
+constexpr size_t NajwiecejBajtowWierszaWLogu = 120;
+
+// As much of the line as the log quotes, cut between whole characters so
+// that the quote reads as the line does.
+std::string_view PoczatekWiersza(std::string_view AWiersz) {
+    size_t koniec = 0;
+    while (koniec < AWiersz.size()) {
+        const size_t znak = static_cast<size_t>(std::max(1, DlugoscZnakuUtf8(AWiersz, koniec)));
+        if (koniec + znak > NajwiecejBajtowWierszaWLogu) break;
+        koniec += znak;
+    }
+    return AWiersz.substr(0, koniec);
+}
+
+// The line as its warning quotes it, with its length when it is cut.
+AnsiString CytatWiersza(std::string_view AWiersz) {
+    const std::string_view poczatek = PoczatekWiersza(AWiersz);
+    AnsiString cytat = NazwaDoLoguZBajtow(std::string(poczatek));
+    if (poczatek.size() < AWiersz.size())
+        cytat += Ansi("… (długość wiersza w bajtach: ") + std::to_string(AWiersz.size()) + ")";
+    return cytat;
+}
 }  // namespace
 
 void SklIntEksporter::ZapiszStatusyPotwierdzen(const MapaPotwierdzen& Potwierdzenia) {
@@ -104,42 +131,49 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
         // take off again.
         if (!ZapiszListeEmail(lista)) return;
         AnsiString powod, nazwa;
-        const TKLVBladPoczty blad = WyslijDokumentNaEmail(wpis, powod, nazwa);
+        bool moglaDotrzec = false;
+        const TKLVBladPoczty blad = WyslijDokumentNaEmail(wpis, powod, nazwa, moglaDotrzec);
         if (blad == TKLVBladPoczty::Brak) {
             lista.Usun(dokId, dokIdRealizujacy);
             if (!ZapiszListeEmail(lista)) return;
             --pozostale;
             continue;
         }
-        // The server did not take this message: the next send may be a new
-        // one.
-        if (blad != TKLVBladPoczty::BezOdpowiedzi && !wyslanaWczesniej) wpis.IdWiadomosci.clear();
+        // The server did not take this message and cannot hold it: the next
+        // send may be a new one.
+        if (!moglaDotrzec && !wyslanaWczesniej) wpis.IdWiadomosci.clear();
         if (blad == TKLVBladPoczty::Przerwano) {
             ZapiszListeEmail(lista);
             return;
         }
         --pozostale;
-        if (blad == TKLVBladPoczty::Serwer || blad == TKLVBladPoczty::Konfiguracja) {
-            // The others would fail alike, each after its own wait.
-            if (ZapiszListeEmail(lista) && pozostale > 0)
+        // The others would fail alike, each after its own wait.
+        const bool wstrzymajPozostale = blad == TKLVBladPoczty::Serwer || blad == TKLVBladPoczty::Konfiguracja;
+        // Such a failure counts no try on the document, but a message that
+        // may have reached the server is a try of it all the same, and a
+        // second such one its last.
+        if (!wstrzymajPozostale || moglaDotrzec) {
+            if (nazwa.empty()) nazwa = Ansi("zamówienia DokId ") + IntToStr(dokId);
+            const AnsiString rezygnacja = ZapiszNieudanaProbe(wpis, blad, moglaDotrzec, wyslanaWczesniej);
+            if (!rezygnacja.empty()) {
+                Komunikat(Ansi("Rezygnuję z wysyłki na Email dokumentu realizacji ") + nazwa + ": " + rezygnacja +
+                              Ansi("; ostatnia próba: ") + powod,
+                          plSevere);
+                lista.Usun(dokId, dokIdRealizujacy);
+            } else if (wpis.NastepnaProba > 0) {
+                Komunikat(Ansi("Następna próba wysyłki na Email dokumentu realizacji ") + nazwa + " po " +
+                              TekstCzasuPonowienia(wpis.NastepnaProba),
+                          plInfo);
+            }
+        }
+        if (!ZapiszListeEmail(lista)) return;
+        if (wstrzymajPozostale) {
+            if (pozostale > 0)
                 Komunikat(Ansi("Wysyłka na Email pozostałych dokumentów realizacji (") + IntToStr(pozostale) +
                               Ansi(") odłożona do następnego eksportu"),
                           plInfo);
             return;
         }
-        if (nazwa.empty()) nazwa = Ansi("zamówienia DokId ") + IntToStr(dokId);
-        const AnsiString rezygnacja = ZapiszNieudanaProbe(wpis, blad, wyslanaWczesniej);
-        if (!rezygnacja.empty()) {
-            Komunikat(Ansi("Rezygnuję z wysyłki na Email dokumentu realizacji ") + nazwa + ": " + rezygnacja +
-                          Ansi("; ostatnia próba: ") + powod,
-                      plSevere);
-            lista.Usun(dokId, dokIdRealizujacy);
-        } else if (wpis.NastepnaProba > 0) {
-            Komunikat(Ansi("Następna próba wysyłki na Email dokumentu realizacji ") + nazwa + " po " +
-                          TekstCzasuPonowienia(wpis.NastepnaProba),
-                      plInfo);
-        }
-        if (!ZapiszListeEmail(lista)) return;
     }
 }
 
@@ -147,11 +181,11 @@ void SklIntEksporter::WczytajListeEmail(TKLVPonowieniaEmail& ALista) {
     ALista.Wczytaj();
     for (const TKLVWierszPonowien& w : ALista.Nieodczytane()) {
         if (!FOstrzezoneWierszeEmail.insert(w.Tekst).second) continue;
-        std::string tekst = w.Tekst;
-        if (!tekst.empty() && tekst.back() == '\r') tekst.pop_back();
+        std::string_view tekst = w.Tekst;
+        if (!tekst.empty() && tekst.back() == '\r') tekst.remove_suffix(1);
         Komunikat(Ansi("Wiersz ") + IntToStr(w.Nr) + Ansi(" listy dokumentów do ponownej wysyłki na Email ") +
                       NazwaDoLogu(ALista.Plik()) + Ansi(" nie jest zapisem dokumentu i zostaje w niej bez zmian: ") +
-                      NazwaDoLoguZBajtow(tekst),
+                      CytatWiersza(tekst),
                   plWarning);
     }
 }
@@ -203,13 +237,16 @@ AnsiString SklIntEksporter::NadawcaEmail() {
     return nadawca;
 }
 
-AnsiString SklIntEksporter::ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad,
+AnsiString SklIntEksporter::ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad, bool AMoglaDotrzec,
                                                 bool AWyslanaWczesniej) const {
     const TDateTime teraz = Now();
     ++AWpis.Proby;
-    if (AWpis.PierwszaProba == 0) AWpis.PierwszaProba = teraz;
+    // A first try ahead of now was noted while the clock stood ahead: the
+    // days of tries counted from it would last until the clock caught up
+    // with it and those days more.
+    if (AWpis.PierwszaProba == 0 || AWpis.PierwszaProba > teraz) AWpis.PierwszaProba = teraz;
     AWpis.NastepnaProba = 0;
-    if (ABlad == TKLVBladPoczty::BezOdpowiedzi) {
+    if (AMoglaDotrzec) {
         // Once more, as the same message: without the server's answer it
         // never took the message over, but it may well hold it.
         if (AWyslanaWczesniej)
@@ -239,7 +276,8 @@ TDateTime SklIntEksporter::PrzerwaPonowieniaEmail(int AProby) {
 }
 
 TKLVBladPoczty SklIntEksporter::WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod,
-                                                      AnsiString& ANazwa) {
+                                                      AnsiString& ANazwa, bool& AMoglaDotrzec) {
+    AMoglaDotrzec = false;
     try {
         auto zamowienie = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
         auto realizujacy = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
@@ -272,6 +310,7 @@ TKLVBladPoczty SklIntEksporter::WyslijDokumentNaEmail(const TKLVPonowienieEmail&
         FPdf2Email->IdWiadomosciPoczty = AWpis.IdWiadomosci;
         if (FPdf2Email->WyslijDokumentRealizacji(zamowienie.get(), true)) return TKLVBladPoczty::Brak;
         APowod = FPdf2Email->OstatniPowod;
+        AMoglaDotrzec = FPdf2Email->OstatniBlad == TKLVBladPoczty::BezOdpowiedzi || FPdf2Email->OstatniaMoglaDotrzec;
         return FPdf2Email->OstatniBlad == TKLVBladPoczty::Brak ? TKLVBladPoczty::Wiadomosc : FPdf2Email->OstatniBlad;
     } catch (const Exception& e) {
         KomunikatBledu(&e, Ansi("Błąd przy tworzeniu pliku PDF i wysyłce na Email"));

@@ -110,6 +110,7 @@ void TDmPdf2Email::PrzygotujTematITresc(const AnsiString& ANrZamowienia, const A
 bool TDmPdf2Email::WyslijDokumentRealizacji(TDmKLVDokument* Zamowienie, bool Flaga) {
     OstatniBlad = TKLVBladPoczty::Wiadomosc;
     OstatniPowod.clear();
+    OstatniaMoglaDotrzec = false;
     if (!GetZainicjowany())
         return Odmowa(4, Ansi("Wysyłka PDF na Email nie została zainicjalizowana."), TKLVBladPoczty::Konfiguracja);
     if (!FWykazy->CzyWydrukBezposredniDoPDFDostepny())
@@ -183,6 +184,7 @@ bool TDmPdf2Email::Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacj
     FMail->WyslijEmail();
     IdWiadomosciPoczty = FMail->IdWiadomosci;
     if (!FMail->Wyslano) {
+        OstatniaMoglaDotrzec = FMail->MoglaDotrzec;
         const TKLVBladPoczty rodzaj = FMail->RodzajBledu;
         const AnsiString powod =
             rodzaj == TKLVBladPoczty::Przerwano ? Ansi("przerwano na żądanie zatrzymania") : FMail->BladWysylki;

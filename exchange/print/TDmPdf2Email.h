@@ -67,6 +67,9 @@ class TDmPdf2Email : public TComponent {
     TKLVBladPoczty OstatniBlad = TKLVBladPoczty::Brak;
     // The failure's reason as logged.
     AnsiString OstatniPowod;
+    // The last WyslijDokumentRealizacji failed once the whole message had
+    // gone out, unanswered: the server may hold it (TDmKlvMail::MoglaDotrzec).
+    bool OstatniaMoglaDotrzec = false;
 
     bool GetZainicjowany() const { return FMail != nullptr && FEksportDoPDF != nullptr; }
 

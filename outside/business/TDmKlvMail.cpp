@@ -1,6 +1,10 @@
 #include "outside/business/TDmKlvMail.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "outside/business/TDmKLVKontrahent.h"
 #include "outside/business/TDmKLVWDWykazy.h"
@@ -73,7 +78,52 @@ struct TPrzebieg {
     std::optional<std::chrono::steady_clock::time_point> KoniecDanychOd;
     // When a stop was first asked.
     std::optional<std::chrono::steady_clock::time_point> ZatrzymanieOd;
+    // libcurl's error buffer: it holds the text of libcurl's first failure
+    // from just before that text comes to SluchajSerwera.
+    const char* BladCurl = nullptr;
+    // The sockets libcurl holds open: the connection's attempts, then the
+    // connection alone.
+    std::vector<curl_socket_t> Gniazda;
+    // Read at libcurl's first failure: whether, the whole message handed
+    // out, the server had acknowledged every byte of it and the connection
+    // was not reset (ZamknietaPoCalejWiadomosci).
+    std::optional<bool> ZamknietaPoCalej;
 };
+
+// A connection that breaks once the whole message went out may be one the
+// server ended after taking the message (a relay whose filter dies once it
+// queued it): it had acknowledged every byte sent, and it closed the
+// connection, or is closing it. A reset is not that: a server resets a
+// connection whose data it did not read to the end (or one it aborts), and
+// drops what it had not read. libcurl reports both alike, as a failure to
+// receive, so what tells them apart is what TCP knows of the connection.
+bool ZamknietaPoCalejWiadomosci(curl_socket_t AGniazdo) {
+    tcp_info stan{};
+    socklen_t rozmiar = sizeof stan;
+    if (getsockopt(AGniazdo, IPPROTO_TCP, TCP_INFO, &stan, &rozmiar) != 0) return false;
+    const bool bezResetu = stan.tcpi_state == TCP_ESTABLISHED || stan.tcpi_state == TCP_CLOSE_WAIT;
+    return bezResetu && stan.tcpi_unacked == 0;
+}
+
+// At libcurl's first failure, before it closes the connection (and
+// anything it still writes to a server that closed draws a reset): how
+// the connection stood, when the whole message had been handed out.
+void ZapamietajStanPrzyBledzie(TPrzebieg& APrzebieg) {
+    if (APrzebieg.ZamknietaPoCalej || APrzebieg.BladCurl == nullptr || APrzebieg.BladCurl[0] == 0) return;
+    APrzebieg.ZamknietaPoCalej = APrzebieg.Etap == TEtapWysylki::CzekaNaOdpowiedz && APrzebieg.Gniazda.size() == 1 &&
+                                 ZamknietaPoCalejWiadomosci(APrzebieg.Gniazda[0]);
+}
+
+int NotujGniazdo(void* APrzebieg, curl_socket_t AGniazdo, curlsocktype ARodzaj) {
+    if (ARodzaj == CURLSOCKTYPE_IPCXN) static_cast<TPrzebieg*>(APrzebieg)->Gniazda.push_back(AGniazdo);
+    return CURL_SOCKOPT_OK;
+}
+
+int ZamknijGniazdo(void* APrzebieg, curl_socket_t AGniazdo) {
+    auto& gniazda = static_cast<TPrzebieg*>(APrzebieg)->Gniazda;
+    gniazda.erase(std::remove(gniazda.begin(), gniazda.end(), AGniazdo), gniazda.end());
+    return close(AGniazdo);
+}
 
 // Once the whole message is out, the server's answer decides whether it was
 // taken: a stop then waits this long for it, as a message that arrives but
@@ -109,6 +159,8 @@ std::string BezpiecznaOdpowiedz(const char* ADane, size_t ARozmiar) {
 // among them) are dropped unread.
 int SluchajSerwera(CURL*, curl_infotype ARodzaj, char* ADane, size_t ARozmiar, void* APrzebieg) {
     auto* p = static_cast<TPrzebieg*>(APrzebieg);
+    // libcurl's own texts, among them its failures.
+    if (ARodzaj == CURLINFO_TEXT) ZapamietajStanPrzyBledzie(*p);
     // Of a client's line only that it went: from then a reply is awaited.
     if (ARodzaj == CURLINFO_HEADER_OUT) p->OdpowiedzOd = std::chrono::steady_clock::now();
     if (ARodzaj != CURLINFO_HEADER_IN) return 0;
@@ -192,6 +244,8 @@ TKLVBladPoczty RodzajBleduCurl(CURLcode AWynik, const std::string& AOdpowiedz) {
 struct TOcenaWysylki {
     TKLVBladPoczty Rodzaj = TKLVBladPoczty::Brak;
     std::string Powod;
+    // TDmKlvMail::MoglaDotrzec.
+    bool MoglaDotrzec = false;
 };
 
 TOcenaWysylki OcenWysylke(const TPrzebieg& APrzebieg, CURLcode AWynik, const std::string& AUrl,
@@ -206,18 +260,23 @@ TOcenaWysylki OcenWysylke(const TPrzebieg& APrzebieg, CURLcode AWynik, const std
             // more as the same message: only the wait for the answer running
             // out with the connection open, or a stop in that wait.
             if (APrzebieg.Przerwanie == TPrzerwanie::Zatrzymanie)
-                return {TKLVBladPoczty::BezOdpowiedzi, nieOdpowiedzial + "(przerwano na żądanie zatrzymania)"};
+                return {TKLVBladPoczty::BezOdpowiedzi, nieOdpowiedzial + "(przerwano na żądanie zatrzymania)", true};
             if (APrzebieg.Przerwanie == TPrzerwanie::CzasMinal || AWynik == CURLE_OPERATION_TIMEDOUT)
-                return {TKLVBladPoczty::BezOdpowiedzi, nieOdpowiedzial + "w " + std::to_string(ACzas) + " s"};
+                return {TKLVBladPoczty::BezOdpowiedzi, nieOdpowiedzial + "w " + std::to_string(ACzas) + " s", true};
             [[fallthrough]];
         case TEtapWysylki::Dane:
             // The connection broke while the message went or before its
             // answer: without its 250 the server never took the message
-            // over, and what it got of it may be anything, so the message
-            // goes again as after any transfer that failed.
-            if (CzyZerwane(AWynik))
+            // over, so the message goes again as after any transfer that
+            // failed; but one the server closed once it had the whole of it
+            // may have been taken all the same.
+            if (CzyZerwane(AWynik)) {
+                // A failure to send left some of it unsent.
+                const bool moglaDotrzec = AWynik != CURLE_SEND_ERROR && APrzebieg.ZamknietaPoCalej.value_or(false);
                 return {TKLVBladPoczty::Serwer,
-                        AUrl + ": połączenie z serwerem zerwane, zanim odpowiedział na wiadomość (" + ASlowaCurl + ")"};
+                        AUrl + ": połączenie z serwerem zerwane, zanim odpowiedział na wiadomość (" + ASlowaCurl + ")",
+                        moglaDotrzec};
+            }
             break;
         case TEtapWysylki::Rozmowa:
         case TEtapWysylki::Odrzucona:
@@ -318,6 +377,7 @@ void TDmKlvMail::WyslijEmail() {
     Adres = FOdbiorca;
     BladWysylki.clear();
     RodzajBledu = TKLVBladPoczty::Wiadomosc;
+    MoglaDotrzec = false;
     if (!CzyJedenAdresEmail(FOdbiorca)) {
         BladWysylki = Ansi("Adres odbiorcy nie jest jednym adresem e-mail");
         return;
@@ -339,6 +399,15 @@ void TDmKlvMail::WyslijEmail() {
     }
     const std::string wiadomosc = ZbudujWiadomosc(w, Granica(), DataRfc5322());
 
+    // Declared before the handle, as its callbacks use them until it is
+    // cleaned up.
+    TPrzebieg przebieg;
+    przebieg.Dane = &wiadomosc;
+    przebieg.CzyPrzerwac = &CzyPrzerwac;
+    const long czas = std::max(1, CzasOczekiwania);
+    przebieg.CzasNaOdpowiedz = std::chrono::seconds(czas);
+    char bufor[CURL_ERROR_SIZE] = {};
+    przebieg.BladCurl = bufor;
     std::unique_ptr<CURL, void (*)(CURL*)> c(curl_easy_init(), curl_easy_cleanup);
     if (!c) {
         BladWysylki = "curl_easy_init";
@@ -352,12 +421,6 @@ void TDmKlvMail::WyslijEmail() {
     const std::string uzytkownik = AnsiToUtf8(FKonto.Uzytkownik), haslo = AnsiToUtf8(FKonto.Haslo);
     curl_slist* odbiorcy = curl_slist_append(nullptr, odbiorca.c_str());
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> lista(odbiorcy, curl_slist_free_all);
-    TPrzebieg przebieg;
-    przebieg.Dane = &wiadomosc;
-    przebieg.CzyPrzerwac = &CzyPrzerwac;
-    const long czas = std::max(1, CzasOczekiwania);
-    przebieg.CzasNaOdpowiedz = std::chrono::seconds(czas);
-    char bufor[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
     // The trace is on only for SluchajSerwera, which keeps the server's
     // replies and nothing of what the client sends.
@@ -390,6 +453,11 @@ void TDmKlvMail::WyslijEmail() {
     curl_easy_setopt(c.get(), CURLOPT_XFERINFOFUNCTION, PostepWysylki);
     curl_easy_setopt(c.get(), CURLOPT_XFERINFODATA, &przebieg);
     curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
+    // The connection's socket, for how it stood when it broke.
+    curl_easy_setopt(c.get(), CURLOPT_SOCKOPTFUNCTION, NotujGniazdo);
+    curl_easy_setopt(c.get(), CURLOPT_SOCKOPTDATA, &przebieg);
+    curl_easy_setopt(c.get(), CURLOPT_CLOSESOCKETFUNCTION, ZamknijGniazdo);
+    curl_easy_setopt(c.get(), CURLOPT_CLOSESOCKETDATA, &przebieg);
     // Closed with the transfer. A failed or stopped one is dropped without
     // a QUIT; the QUIT after a message the server has not answered comes
     // within the one bound of PostepWysylki.
@@ -398,6 +466,7 @@ void TDmKlvMail::WyslijEmail() {
     const CURLcode wynik = curl_easy_perform(c.get());
     const TOcenaWysylki ocena = OcenWysylke(przebieg, wynik, url, bufor[0] ? bufor : curl_easy_strerror(wynik), czas);
     RodzajBledu = ocena.Rodzaj;
+    MoglaDotrzec = ocena.MoglaDotrzec;
     Wyslano = ocena.Rodzaj == TKLVBladPoczty::Brak;
     BladWysylki = Utf8ToAnsi(ocena.Powod);
 }

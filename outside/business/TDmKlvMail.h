@@ -27,7 +27,10 @@
 // IdWiadomosci, so that it reads as the same message). A connection that
 // breaks before that answer (a reset, a close, an error receiving or
 // sending) is a transfer that failed, Serwer, however much of the message
-// went out.
+// went out; but when the server had acknowledged the whole of it and then
+// closed the connection instead of resetting it (a relay whose filter dies
+// once it queued the message), the server may hold it too, and
+// MoglaDotrzec says so.
 //
 // The recipient is the customer's e-mail address, else the payer's; it must
 // be exactly one address.
@@ -93,6 +96,11 @@ class TDmKlvMail : public TComponent {
     // failed (no credential in it), and what kind of failure it was.
     AnsiString BladWysylki;
     TKLVBladPoczty RodzajBledu = TKLVBladPoczty::Brak;
+    // The last send failed once the whole message had gone out and the
+    // server never answered it: it may hold the message, and a caller that
+    // sends it again keeps IdWiadomosci. Always so for BezOdpowiedzi, and
+    // for a Serwer whose connection the server closed after the message.
+    bool MoglaDotrzec = false;
 
     // Seconds allowed for connecting and for each of the server's replies.
     int CzasOczekiwania = DomyslnyCzasOczekiwania;

@@ -309,11 +309,14 @@ TEST_F(Mail, EachWaitForTheServerEndsAtTheOneBound) {
 // transfer, whether the message was still going out or libcurl had handed
 // out its last byte: a reset in the data of a message small enough for the
 // socket's buffers, a reset while a message larger than they are is still
-// being sent, a close after the final dot without a word. The server said
-// nothing of the message, so the server is at fault and the message goes
-// again, never as one the server may hold; the reason names the break and
-// no wait that never ran. Only a server silent to the end of the bound is
-// one that may hold it (EachWaitForTheServerEndsAtTheOneBound).
+// being sent, a close after the final dot without a word, with TLS's own
+// close or as a process that dies once it saved the message. The server
+// said nothing of the message, so the server is at fault and the message
+// goes again; the reason names the break and no wait that never ran. A
+// reset drops what the server had not read, so only a close once the
+// whole message was out leaves one the server may hold (MoglaDotrzec),
+// as a server silent to the end of the bound does
+// (EachWaitForTheServerEndsAtTheOneBound).
 TEST_F(Mail, AConnectionBrokenBeforeTheAnswerToTheDataIsAFailedTransfer) {
     TSerwerSmtp server;
     const std::string small = Attachment(server.Folder);
@@ -327,16 +330,20 @@ TEST_F(Mail, AConnectionBrokenBeforeTheAnswerToTheDataIsAFailedTransfer) {
         const char* Name;
         const char* To;
         std::string File;
+        bool MayHaveArrived;
+        bool Saved;
     } cases[] = {
-        {"a reset in the data of a small message", "zerwij@example.test", small},
-        {"a reset while a large message is still being sent", "zerwij@example.test", large},
-        {"a close after the final dot", "zamknij@example.test", small},
+        {"a reset in the data of a small message", "zerwij@example.test", small, false, false},
+        {"a reset while a large message is still being sent", "zerwij@example.test", large, false, false},
+        {"a close after the final dot", "zamknij@example.test", small, true, false},
+        {"a small message saved, then the connection dropped", "zachowaj@example.test", small, true, true},
+        {"a large message saved, then the connection dropped", "zachowaj@example.test", large, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TDmKlvMail mail(nullptr, nullptr);
         mail.UstawKonto(server.Account());
-        const size_t cuts = server.Cuts();
+        const size_t cuts = server.Cuts(), saved = server.Messages().size();
         Prepare(mail, c.To, c.File);
         mail.WyslijEmail();
         EXPECT_EQ(server.Cuts(), cuts + 1);
@@ -346,8 +353,12 @@ TEST_F(Mail, AConnectionBrokenBeforeTheAnswerToTheDataIsAFailedTransfer) {
         EXPECT_NE(reason.find("połączenie z serwerem zerwane, zanim odpowiedział na wiadomość"), std::string::npos)
             << reason;
         EXPECT_EQ(reason.find("nie potwierdził"), std::string::npos) << reason;
+        EXPECT_EQ(mail.MoglaDotrzec, c.MayHaveArrived) << reason;
+        ASSERT_EQ(server.Messages().size(), saved + (c.Saved ? 1 : 0));
+        if (c.Saved)
+            EXPECT_NE(smtptest::Form(server.Messages().back()).find("MESSAGE-ID=" + mail.IdWiadomosci + "\n"),
+                      std::string::npos);
     }
-    EXPECT_TRUE(server.Messages().empty());
 }
 
 // A stop while the answer to the whole message is awaited ends the send in
@@ -366,6 +377,7 @@ TEST_F(Mail, AStopWhileTheFinalReplyIsAwaitedLeavesAMessageTheServerMayHold) {
     EXPECT_FALSE(mail.Wyslano);
     EXPECT_EQ(mail.RodzajBledu, TKLVBladPoczty::BezOdpowiedzi) << AnsiToUtf8(mail.BladWysylki);
     EXPECT_NE(AnsiToUtf8(mail.BladWysylki).find("przerwano na żądanie zatrzymania"), std::string::npos);
+    EXPECT_TRUE(mail.MoglaDotrzec);
     EXPECT_EQ(server.Messages().size(), 1u);
 }
 

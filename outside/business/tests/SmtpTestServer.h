@@ -71,8 +71,9 @@ inline int Run(const std::vector<std::string>& args, std::string* out = nullptr)
 }
 
 // The SMTP server of one test, with its folder and certificate. The data
-// for "zerwij…" and "zamknij…@example.test" is cut (by a reset, by a close)
-// every time, or only the first cutDataTimes times for each address.
+// for "zerwij…", "zamknij…" and "zachowaj…@example.test" is cut (by a
+// reset, by a close, by a drop once the message is saved) every time, or
+// only the first cutDataTimes times for each address.
 class TSerwerSmtp {
 public:
     explicit TSerwerSmtp(bool tls = true, int cutDataTimes = -1) {

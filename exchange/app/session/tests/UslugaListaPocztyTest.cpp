@@ -2,10 +2,12 @@
 // (Stan_email.txt) as the runs of the real service read and rewrite it while
 // they mail the demo's documents to a mail server of the test's own: a line
 // that is no document's stays as it stands through every rewrite and is
-// warned of once with its number, a byte-order mark reads as nothing; a list
-// that cannot be written lets nothing go and says so once a run; a kill in
-// the middle of a send leaves the message to go again as the same message;
-// and a next try set far ahead waits no longer than the longest wait.
+// warned of once with its number, quoted by its start when it is huge, a
+// byte-order mark reads as nothing; a list that cannot be written lets
+// nothing go and says so once a run; a kill in the middle of a send, or a
+// server that saves the message and drops the connection, leaves the message
+// to go again as the same message; a next try set far ahead waits no longer
+// than the longest wait, and a first try noted ahead counts from now.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -16,6 +18,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -84,7 +87,7 @@ std::string CzasListy(time_t AChwila) { return Czas(AChwila, "%Y-%m-%d %H:%M:%S"
 
 class UslugaListaPoczty : public TUslugaZPoczta {
 protected:
-    UslugaListaPoczty() : TUslugaZPoczta("ListaPoczty") {}
+    explicit UslugaListaPoczty(int ACieciaDanych = -1) : TUslugaZPoczta("ListaPoczty", ACieciaDanych) {}
     void TearDown() override {
         TUslugaZPoczta::TearDown();
         if (Niezmienny) UstawNiezmienny(Lista(), false);
@@ -270,3 +273,112 @@ TEST_F(UslugaListaPoczty, ANextTryFarAheadWaitsNoLongerThanTheLongestWait) {
     EXPECT_EQ(IdyWedlugTematu().size(), dokumenty.size());
     EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
 }
+
+// A line of a few MiB that is no document's, as a damaged list may hold:
+// kept byte for byte through the run that mails the documents, while its
+// warning quotes only its start, cut between whole characters, never in a
+// character's bytes or in the mark of a control byte, and gives its length.
+TEST_F(UslugaListaPoczty, AHugeLineThatIsNoDocumentIsKeptWholeAndItsWarningQuotesItsStart) {
+    DoRealizacji();
+    const std::vector<std::string> dokumenty = ZanotowaneBezWysylki();
+    std::string wiersz = "9001;";
+    for (int i = 0; i < 100; ++i) wiersz += "\x01ł";
+    wiersz += std::string(size_t{4} << 20, 'x');
+    std::string lista = Naglowek + "\n" + wiersz + "\n";
+    for (const std::string& d : dokumenty) lista += d + "\n";
+    ZapiszBajty(Lista(), lista);
+
+    const std::string log = Wymiana();
+    EXPECT_EQ(Smtp.Messages().size(), dokumenty.size());
+    EXPECT_TRUE(CzytajBajty(Lista()) == Naglowek + "\n" + wiersz + "\n") << "the line was not kept byte for byte";
+    const size_t p = log.find("|WARNING|Wiersz 2 ");
+    ASSERT_NE(p, std::string::npos) << log.substr(0, 2000);
+    const std::string ostrzezenie = log.substr(p, log.find('\n', p) - p);
+    EXPECT_LT(ostrzezenie.size(), 1000u);
+    const std::regex Cytat(
+        " nie jest zapisem dokumentu i zostaje w niej bez zmian: 9001;(\\\\x01ł)+(\\\\x01)?"
+        "… \\(długość wiersza w bajtach: " +
+        std::to_string(wiersz.size()) + "\\)$");
+    EXPECT_TRUE(std::regex_search(ostrzezenie, Cytat)) << ostrzezenie.substr(0, 500);
+    EXPECT_EQ(Wystapienia(log, "|WARNING|Wiersz "), 1u);
+}
+
+// A refusal for now first noted while the clock stood a month ahead: once
+// the clock is back, the configured days of tries (5) count from the first
+// refusal of the run that meets it, as for the documents first refused
+// there, so that every one is given up five days from now, not the first
+// only after a month and five days.
+TEST_F(UslugaListaPoczty, AFirstTryNotedAheadOfNowIsGivenUpTheConfiguredDaysFromNow) {
+    DoRealizacji();
+    std::vector<std::string> dokumenty = ZanotowaneBezWysylki();
+    Sql("update Kontrahent set EMail = 'chwilowo@example.test'");
+    const time_t teraz = time(nullptr) / 60 * 60;
+    const std::string pierwszy = dokumenty[0].substr(0, dokumenty[0].find(";0;;;"));
+    dokumenty[0] = pierwszy + ";1;" + CzasListy(teraz + 31 * 86400) + ";;";
+    std::string lista = Naglowek + "\n";
+    for (const std::string& d : dokumenty) lista += d + "\n";
+    ZapiszBajty(Lista(), lista);
+
+    const auto biegO = [&](time_t AChwila) {
+        const TZmiennaSrodowiska zegar("KLV_CLOCK", CzasZegara(AChwila));
+        return Wymiana();
+    };
+    std::string log = biegO(teraz);
+    EXPECT_EQ(Smtp.Refusals(), dokumenty.size()) << log;
+    const std::string zapisana = CzytajBajty(Lista());
+    EXPECT_NE(zapisana.find("\n" + pierwszy + ";2;" + CzasListy(teraz) + ";"), std::string::npos) << zapisana;
+    log = biegO(teraz + 5 * 86400);
+    EXPECT_EQ(Smtp.Refusals(), 2 * dokumenty.size()) << log;
+    EXPECT_EQ(Wystapienia(log, "|SEVERE |Rezygnuję z wysyłki na Email dokumentu realizacji "), dokumenty.size()) << log;
+    EXPECT_EQ(Wystapienia(log, ": serwer odmawia chwilowo od 5 dni ("), dokumenty.size()) << log;
+    EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
+}
+
+// A server that saves each message whole and then drops the connection
+// without a word, as a relay whose filter dies once it queued the message:
+// for each address the first time only, or every time.
+class UslugaListaPocztyZrywanaPoZapisie : public UslugaListaPoczty, public ::testing::WithParamInterface<int> {
+protected:
+    UslugaListaPocztyZrywanaPoZapisie() : UslugaListaPoczty(GetParam()) {}
+};
+
+// The message may have reached the customer: it goes again only as the same
+// message, so each document arrives under one Message-ID, twice; a second
+// copy that is dropped alike gives the document up as one that may have
+// arrived, never one whose second copy the server took.
+TEST_P(UslugaListaPocztyZrywanaPoZapisie, EachDocumentArrivesUnderOneMessageIdAtMostTwice) {
+    const bool zawsze = GetParam() < 0;
+    DoRealizacji();
+    Sql("update Kontrahent set EMail = 'zachowaj' || KontrId || '@example.test'");
+    std::string wszystko;
+    size_t dokumentow = 0;
+    // Each dropped message ends its run. A bound against a loop without end
+    // only.
+    for (int bieg = 1; bieg <= 30; ++bieg) {
+        wszystko += Wymiana();
+        const std::string lista = CzytajBajty(Lista());
+        // The first run notes every document, under the heading.
+        if (bieg == 1) dokumentow = static_cast<size_t>(std::count(lista.begin(), lista.end(), '\n')) - 1;
+        if (lista == Naglowek + "\n") break;
+    }
+    ASSERT_GT(dokumentow, 1u);
+    EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n") << wszystko;
+    const auto idy = IdyWedlugTematu();
+    ASSERT_EQ(idy.size(), dokumentow) << wszystko;
+    for (const auto& [temat, id] : idy) {
+        EXPECT_EQ(id.size(), 2u) << temat;
+        EXPECT_EQ(std::set<std::string>(id.begin(), id.end()).size(), 1u) << temat;
+    }
+    EXPECT_EQ(Smtp.Cuts(), zawsze ? 2 * idy.size() : idy.size()) << wszystko;
+    EXPECT_EQ(Wystapienia(wszystko, "|SEVERE |Rezygnuję z wysyłki na Email dokumentu realizacji "),
+              zawsze ? idy.size() : 0u)
+        << wszystko;
+    EXPECT_EQ(Wystapienia(wszystko, "(2. próba); mogła dotrzeć, nie zostanie wysłana ponownie"),
+              zawsze ? idy.size() : 0u);
+    // Nothing is left to go.
+    Wymiana();
+    EXPECT_EQ(Smtp.Messages().size(), 2 * idy.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Serwery, UslugaListaPocztyZrywanaPoZapisie, ::testing::Values(1, -1),
+                         [](const auto& AInfo) { return AInfo.param < 0 ? "EveryTime" : "TheFirstTime"; });

@@ -24,8 +24,11 @@
 
 class TUslugaZPoczta : public ::testing::Test {
 protected:
-    // ANazwa: the service's name, which names its log too.
-    explicit TUslugaZPoczta(const std::string& ANazwa) : FNazwa(ANazwa), Log(F.Plik("Feldgate_" + ANazwa + ".log")) {}
+    // ANazwa: the service's name, which names its log too. ACieciaDanych:
+    // how many times the mail server cuts the data of each address that
+    // asks for it (-1: every time; SmtpTestServer.h).
+    explicit TUslugaZPoczta(const std::string& ANazwa, int ACieciaDanych = -1)
+        : FNazwa(ANazwa), Smtp(true, ACieciaDanych), Log(F.Plik("Feldgate_" + ANazwa + ".log")) {}
 
     void SetUp() override {
         const std::string polaczenia = F.Plik("polaczenia.ini");

@@ -10,9 +10,12 @@ a minute. The connection of a message for an address whose local part begins
 with "zerwij" (zerwij@, zerwij2@example.test ...) is reset once 200 bytes of
 its data came in; for one that begins with "zamknij" the server reads the
 data to its final dot and closes the connection without a word. Neither is
-saved, and each such cut leaves an empty NNNN.cut in the folder. With
-"--cut-data-times N" each of those addresses is cut only its first N times,
-then its message is taken as any other. With "--no-tls" the server offers no
+saved. For one that begins with "zachowaj" the server reads the data to its
+final dot, saves the message as any other and drops the connection without a
+word, as a relay whose filter dies once it queued the message does. Each such
+cut leaves an empty NNNN.cut in the folder. With "--cut-data-times N" each of
+those addresses is cut only its first N times, then its message is taken as
+any other. With "--no-tls" the server offers no
 STARTTLS at all.
 
 Usage: smtp_test_server.py FOLDER CERT KEY USER PASSWORD [--no-tls] [--cut-data-times N]
@@ -47,6 +50,8 @@ SLOW_REPLY_SECONDS = 60
 # How much of the data a reset lets in: past the headers' start, well short
 # of any message the tests send.
 BYTES_BEFORE_RESET = 200
+# The local parts whose message's data is cut, and how.
+CUTS = (("zerwij", "reset"), ("zamknij", "close"), ("zachowaj", "keep"))
 
 
 class Handler:
@@ -57,10 +62,10 @@ class Handler:
         self.cuts_of = {}
 
     def cut(self, envelope):
-        """How the data of this message is cut: "reset", "close" or None."""
+        """How the data of this message is cut: "reset", "close", "keep" or None."""
         for address in envelope.rcpt_tos:
             local = address.split("@", 1)[0]
-            how = "reset" if local.startswith("zerwij") else "close" if local.startswith("zamknij") else None
+            how = next((how for prefix, how in CUTS if local.startswith(prefix)), None)
             if how is None:
                 continue
             if cut_data_times is not None and self.cuts_of.get(address, 0) >= cut_data_times:
@@ -84,6 +89,12 @@ class Handler:
             self.refused += 1
             open(os.path.join(folder, "%04d.451" % self.refused), "wb").close()
             return "451 4.3.0 local error in processing, try again later"
+        self.save(session, envelope)
+        if "pozno@example.test" in envelope.rcpt_tos:
+            await asyncio.sleep(SLOW_REPLY_SECONDS)
+        return "250 Message accepted"
+
+    def save(self, session, envelope):
         self.count += 1
         path = os.path.join(folder, "%04d.eml" % self.count)
         with open(path + ".tmp", "wb") as out:
@@ -92,9 +103,6 @@ class Handler:
                           "yes" if session.ssl else "no")).encode())
             out.write(envelope.original_content)
         os.rename(path + ".tmp", path)
-        if "pozno@example.test" in envelope.rcpt_tos:
-            await asyncio.sleep(SLOW_REPLY_SECONDS)
-        return "250 Message accepted"
 
 
 class CuttingSMTP(SMTP):
@@ -109,6 +117,17 @@ class CuttingSMTP(SMTP):
             while await self._reader.readuntil(b"\r\n") != b".\r\n":
                 pass
             self.transport.close()
+            return
+        if how == "keep":
+            lines = []
+            while (line := await self._reader.readuntil(b"\r\n")) != b".\r\n":
+                # A leading dot of the text is doubled in the data.
+                lines.append(line[1:] if line.startswith(b".") else line)
+            self.envelope.original_content = b"".join(lines)
+            self.event_handler.save(self.session, self.envelope)
+            # As a process that dies: no reply, no close of TLS, only the
+            # socket's own end.
+            (self._original_transport or self.transport).abort()
             return
         await self._reader.readexactly(BYTES_BEFORE_RESET)
         # A zero linger makes the close a reset; the socket under TLS too.
