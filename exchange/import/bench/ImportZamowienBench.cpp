@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -189,6 +190,30 @@ void UsunNiezaimportowane(TSrodowisko& S) {
     for (const auto& plik : std::filesystem::directory_iterator(S.KatalogImportu))
         if (plik.is_regular_file() && plik.path().filename().string().rfind("imp_dok_", 0) == 0)
             std::filesystem::remove(plik.path());
+}
+
+// A contender that imports one file of one order: untimed, APrzygotuj and
+// the file put down; timed, the import run; then the check that it stored
+// the order.
+TBenchContender ZawodnikJednegoPliku(benchmark::State& State, TSrodowisko& S, std::mt19937& Los,
+                                     const std::string& ANazwa, std::function<void()> APrzygotuj) {
+    const auto jedenPlik = [&S, &Los] {
+        const std::string tekst = "<dane><transmisja_id>B</transmisja_id><dokumenty_zamowien>\r\n" +
+                                  Zamowienie(S.NastepnyDokId, Los) + "</dokumenty_zamowien></dane>\r\n";
+        std::ofstream(S.KatalogImportu + "/imp_dok_0001_" + std::to_string(S.NastepnyDokId++) + ".xml",
+                      std::ios::binary)
+            << tekst;
+    };
+    return TBenchContender{ANazwa,
+                           [APrzygotuj, jedenPlik] {
+                               APrzygotuj();
+                               jedenPlik();
+                           },
+                           [&S] { S.Importer->WykonajImport(); },
+                           [&State, &S] {
+                               if (S.Importer->ZapisaneZamowienia() != 1)
+                                   State.SkipWithError("the run did not store its one order");
+                           }};
 }
 
 void ImportTysiacaZamowien(benchmark::State& State, const std::string& Silnik) {
@@ -938,23 +963,9 @@ void JedenPlikWobecKontrahentow(benchmark::State& State, const std::string& Siln
         // crosses the bound itself.
         Wykonaj("analyze");
         std::mt19937 los(static_cast<unsigned>(s.NastepnyDokId));
-        const auto JedenPlik = [&] {
-            const std::string tekst = "<dane><transmisja_id>B</transmisja_id><dokumenty_zamowien>\r\n" +
-                                      Zamowienie(s.NastepnyDokId, los) + "</dokumenty_zamowien></dane>\r\n";
-            std::ofstream(s.KatalogImportu + "/imp_dok_0001_k" + std::to_string(s.NastepnyDokId++) + ".xml",
-                          std::ios::binary)
-                << tekst;
-        };
-        const auto Sprawdz = [&] {
-            if (s.Importer->ZapisaneZamowienia() != 1) State.SkipWithError("the run did not store its one order");
-        };
         const auto Zawodnik = [&](const char* ANazwa, const char* AJit) {
-            return TBenchContender{ANazwa,
-                                   [&, AJit] {
-                                       Wykonaj(std::string("set jit = ") + AJit);
-                                       JedenPlik();
-                                   },
-                                   [&] { s.Importer->WykonajImport(); }, Sprawdz};
+            return ZawodnikJednegoPliku(State, s, los, ANazwa,
+                                        [&, AJit] { Wykonaj(std::string("set jit = ") + AJit); });
         };
         const std::vector<TBenchContender> zawodnicy = {
             Zawodnik("jit=off for the session", "off"),

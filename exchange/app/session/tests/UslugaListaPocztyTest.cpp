@@ -116,6 +116,17 @@ protected:
         }
         return idy;
     }
+    // The list as the heading, ALinie and the documents, a line each.
+    void ZapiszListe(const std::vector<std::string>& ADokumenty, const std::string& ALinie = "") const {
+        std::string lista = Naglowek + "\n" + ALinie;
+        for (const std::string& d : ADokumenty) lista += d + "\n";
+        ZapiszBajty(Lista(), lista);
+    }
+    // A run of the service with its clock at AChwila; its log.
+    std::string WymianaO(time_t AChwila) {
+        const TZmiennaSrodowiska zegar("KLV_CLOCK", CzasZegara(AChwila));
+        return Wymiana();
+    }
 
     bool Niezmienny = false;
 };
@@ -254,21 +265,15 @@ TEST_F(UslugaListaPoczty, ANextTryFarAheadWaitsNoLongerThanTheLongestWait) {
     // The first document: one refusal for now, its next try in a month.
     const std::string pierwszy = dokumenty[0].substr(0, dokumenty[0].find(";0;;;"));
     dokumenty[0] = pierwszy + ";1;" + CzasListy(teraz) + ";" + CzasListy(teraz + 30 * 86400) + ";";
-    std::string lista = Naglowek + "\n";
-    for (const std::string& d : dokumenty) lista += d + "\n";
-    ZapiszBajty(Lista(), lista);
+    ZapiszListe(dokumenty);
 
-    const auto biegO = [&](time_t AChwila) {
-        const TZmiennaSrodowiska zegar("KLV_CLOCK", CzasZegara(AChwila));
-        return Wymiana();
-    };
-    std::string log = biegO(teraz);
+    std::string log = WymianaO(teraz);
     EXPECT_EQ(Smtp.Messages().size(), dokumenty.size() - 1) << log;
     EXPECT_EQ(CzytajBajty(Lista()),
               Naglowek + "\n" + pierwszy + ";1;" + CzasListy(teraz) + ";" + CzasListy(za4h) + ";\n");
-    log = biegO(za4h - 60);
+    log = WymianaO(za4h - 60);
     EXPECT_EQ(Smtp.Messages().size(), dokumenty.size() - 1) << log;
-    log = biegO(za4h);
+    log = WymianaO(za4h);
     EXPECT_EQ(Smtp.Messages().size(), dokumenty.size()) << log;
     EXPECT_EQ(IdyWedlugTematu().size(), dokumenty.size());
     EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
@@ -284,9 +289,7 @@ TEST_F(UslugaListaPoczty, AHugeLineThatIsNoDocumentIsKeptWholeAndItsWarningQuote
     std::string wiersz = "9001;";
     for (int i = 0; i < 100; ++i) wiersz += "\x01ł";
     wiersz += std::string(size_t{4} << 20, 'x');
-    std::string lista = Naglowek + "\n" + wiersz + "\n";
-    for (const std::string& d : dokumenty) lista += d + "\n";
-    ZapiszBajty(Lista(), lista);
+    ZapiszListe(dokumenty, wiersz + "\n");
 
     const std::string log = Wymiana();
     EXPECT_EQ(Smtp.Messages().size(), dokumenty.size());
@@ -315,19 +318,13 @@ TEST_F(UslugaListaPoczty, AFirstTryNotedAheadOfNowIsGivenUpTheConfiguredDaysFrom
     const time_t teraz = time(nullptr) / 60 * 60;
     const std::string pierwszy = dokumenty[0].substr(0, dokumenty[0].find(";0;;;"));
     dokumenty[0] = pierwszy + ";1;" + CzasListy(teraz + 31 * 86400) + ";;";
-    std::string lista = Naglowek + "\n";
-    for (const std::string& d : dokumenty) lista += d + "\n";
-    ZapiszBajty(Lista(), lista);
+    ZapiszListe(dokumenty);
 
-    const auto biegO = [&](time_t AChwila) {
-        const TZmiennaSrodowiska zegar("KLV_CLOCK", CzasZegara(AChwila));
-        return Wymiana();
-    };
-    std::string log = biegO(teraz);
+    std::string log = WymianaO(teraz);
     EXPECT_EQ(Smtp.Refusals(), dokumenty.size()) << log;
     const std::string zapisana = CzytajBajty(Lista());
     EXPECT_NE(zapisana.find("\n" + pierwszy + ";2;" + CzasListy(teraz) + ";"), std::string::npos) << zapisana;
-    log = biegO(teraz + 5 * 86400);
+    log = WymianaO(teraz + 5 * 86400);
     EXPECT_EQ(Smtp.Refusals(), 2 * dokumenty.size()) << log;
     EXPECT_EQ(Wystapienia(log, "|SEVERE |Rezygnuję z wysyłki na Email dokumentu realizacji "), dokumenty.size()) << log;
     EXPECT_EQ(Wystapienia(log, ": serwer odmawia chwilowo od 5 dni ("), dokumenty.size()) << log;
