@@ -308,8 +308,12 @@ public:
     void ZapomnijPochodzenie();
     // The retail database's serial number and the connection's name.
     AnsiString TozsamoscWymiany() const;
-    // Inside the order's transaction: the order came from PlikZrodlowy.
+    // Inside the order's transaction: the order came from PlikZrodlowy (and
+    // the first order stored from a file records its reader when nothing
+    // did yet).
     void ZapiszPochodzenie(int DokId);
+    // After that transaction's commit: what it recorded is stored.
+    void PochodzenieZatwierdzone();
     // Whether the stored order DokId came from PlikZrodlowy.
     bool ZPlikuZrodlowego(int DokId);
     int MaxFormaPlat = 4;

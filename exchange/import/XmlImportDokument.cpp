@@ -248,6 +248,7 @@ void XmlImport::ZapiszWTransakcji(DaneImportuZamowienia& Dane) {
             TKLVRozliczenieFaktury::ZaplataWTransakcjiZapisuDokumentu(Wykazy, dokId, Dane.KwotaRozliczenia,
                                                                       Dane.KwotaPlatnosci, nullptr, nullptr, -1, 0);
         baza->KoniecTransakcji();
+        PochodzenieZatwierdzone();
         ++Zapisane;
     } catch (...) {
         baza->WycofTransakcji();

@@ -25,10 +25,16 @@
 // A takeover may follow a takeover: the folder copied, then a standby on
 // the copy, or a standby, then its folder copied. The third reader may
 // share no half with the key the orders carry, only with the reader before
-// it. So a reader that carries on a delivery begun under another key is
-// recorded as a reader of the file, a row of PlikImportu under the file's
-// name after ZnakCzytelnika (no file's name begins with it, so the rows are
-// never taken for finished deliveries, by this version or an earlier one).
+// it. So the readers of a file are recorded, each a row of PlikImportu
+// under the file's name after ZnakCzytelnika (no file's name begins with
+// it, so the rows are never taken for finished deliveries, by this version
+// or an earlier one). The reader of a file nobody began is recorded with
+// the first order it stores, in that order's transaction: killed before
+// that commit, it leaves nothing that a later reader must follow. Every
+// later reader finds that row, and a reader that finds a reader linked to
+// itself is recorded as it begins the file, before it reads an order: one
+// killed before it stored or found an order of its own still links the
+// next reader to the orders stored before it.
 // A reader counts as its own every recorded reader and finished delivery of
 // the file that shares a half with itself or with one counted already: a
 // chain of takeovers, each sharing a half with one before it, is one
@@ -142,6 +148,15 @@ void XmlImport::ZapiszPochodzenie(int DokId) {
     q.ParamByName("NazwaPliku")->SetAsString(PlikZrodlowy.NazwaPliku.substr(0, DlugoscNazwyPliku));
     q.ParamByName("SkrotPliku")->SetAsString(PlikZrodlowy.Skrot);
     q.ExecSQL();
+    // The first order stored from a file nobody began records its reader:
+    // in the order's transaction, so the row is there exactly when the
+    // order is, rather than in a commit of its own, which would cost every
+    // file one.
+    if (!FCzytelnikZapisany) ZapiszCzytelnika(FSkrotPliku);
+}
+
+void XmlImport::PochodzenieZatwierdzone() {
+    if (!PlikZrodlowy.Skrot.empty()) FCzytelnikZapisany = true;
 }
 
 bool XmlImport::ZPlikuZrodlowego(int DokId) {
@@ -154,14 +169,17 @@ bool XmlImport::ZPlikuZrodlowego(int DokId) {
     if (zapisany == PlikZrodlowy.Skrot) return true;
     if (!NalezyDoDostawy(zapisany, PlikZrodlowy.Czytelnicy)) return false;
     // Begun by another reader of the same delivery: carried on under its key,
-    // and this reader recorded, so that whoever takes the file over from it
-    // knows the delivery by this reader's halves too.
+    // and this reader recorded (as it began the file already, unless the
+    // other was of an earlier version, which left no row), so that whoever
+    // takes the file over from it knows the delivery by this reader's halves
+    // too.
     PlikZrodlowy.Skrot = zapisany;
     ZapiszSiebieJakoCzytelnika();
     // The key of a file's first delivery is its first reader's own, which
-    // no row may hold yet: recorded too, so that a later reader sharing a
-    // half with that one alone still finds the rest of the file's readers
-    // and counts the delivery finished when the file is sent again.
+    // no row holds when an earlier version began the file: recorded too, so
+    // that a later reader sharing a half with that one alone still finds the
+    // rest of the file's readers and counts the delivery finished when the
+    // file is sent again.
     const std::vector<AnsiString>& znani = PlikZrodlowy.Czytelnicy;
     if (PlikZrodlowy.Wczesniejsze == 0 && std::find(znani.begin(), znani.end(), zapisany) == znani.end())
         ZapiszCzytelnika(zapisany);
@@ -223,10 +241,12 @@ void XmlImport::UstalPochodzenie(const AnsiString& NazwaPliku, const AnsiString&
         PlikZrodlowy.Czytelnicy.push_back(KluczDostawy(czytelnik, wczesniejsze));
     PlikZrodlowy.Skrot = PlikZrodlowy.Czytelnicy.front();
     PlikZrodlowy.Wczesniejsze = wczesniejsze;
-    // The file sent again: the delivery's key comes from the count of the
-    // earlier ones, which a reader taking it over finds through this
-    // reader's row.
-    if (wczesniejsze > 0) ZapiszSiebieJakoCzytelnika();
+    // A file that a reader linked to this one began (the next reader may
+    // share a half with this one alone) or that was sent again (the
+    // delivery's key comes from the count of the earlier ones): this reader
+    // is recorded before it reads an order, so that wherever it is killed
+    // the reader taking the file over from it follows the link.
+    if (wczesniejsze > 0 || czytelnicy.size() > 1) ZapiszSiebieJakoCzytelnika();
     PrzeniesDawneKlucze(Kolejny(SkrotFolderu, wczesniejsze), Kolejny(SkrotDawny, wczesniejsze),
                         dawneZakonczone ? dawne : std::set<AnsiString>());
 }

@@ -210,9 +210,8 @@ const std::vector<TTabela>& Tabele() {
         // The order files whose reading was finished (the file left the
         // import folder), one row per delivery: the same bytes under the same
         // name delivered again are another delivery, whose orders are refused
-        // as present. Under the name after "/", the readers that took a file
-        // over, one row each. Every order file's reading looks its name up
-        // here.
+        // as present. Under the name after "/", the readers of a file, one
+        // row each. Every order file's reading looks its name up here.
         {"PlikImportu",
          "SkrotPliku T64, NazwaPliku T255",
          "",

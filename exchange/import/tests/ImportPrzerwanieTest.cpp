@@ -1,10 +1,11 @@
 // A run killed with SIGKILL in the middle of an order, in a forked child
-// with a connection of its own: before the order's commit and after it. The
-// next run finds the order wholly in the database or wholly absent, and
-// finishes the file: it imports what is missing, takes what the killed run
-// wrote as done without a reject line, and the file leaves the import
-// folder with one archive copy. The same file delivered again afterwards is
-// another delivery, whose orders are refused as present.
+// with a connection of its own: before the order's commit and after it, or
+// as it begins a file, before its first order. The next run finds the order
+// wholly in the database or wholly absent, and finishes the file: it
+// imports what is missing, takes what the killed run wrote as done without
+// a reject line, and the file leaves the import folder with one archive
+// copy. The same file delivered again afterwards is another delivery, whose
+// orders are refused as present.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -20,6 +21,7 @@
 
 #include "exchange/import/detail/PlikZamowien_p.h"
 #include "exchange/import/tests/ImportTestSupport.h"
+#include "library/data/TMOdbcLink.h"
 
 using namespace import_test;
 
@@ -31,12 +33,39 @@ protected:
     // begins with APunkt; true when it died so. APolaczenie is the name the
     // service reaches the database by.
     bool UruchomIZabij(const std::string& APunkt, const char* APolaczenie = "Test") {
+        return UruchomWDziecku(
+            APolaczenie, [](TMOdbcLink&) {},
+            [&](const AnsiString& ALinia) {
+                if (AnsiToUtf8(ALinia).rfind(APunkt, 0) == 0) raise(SIGKILL);
+            });
+    }
+    // The same, the child killed as it begins the file: when its first order
+    // asks the database for an earlier copy of itself, after the run logged
+    // "Rozpoczynam import pliku" and before any order of the file was read
+    // from the database or stored.
+    bool UruchomIZabijNaPoczatkuPliku(const char* APolaczenie) {
+        return UruchomWDziecku(
+            APolaczenie,
+            [](TMOdbcLink& ALink) {
+                ALink.OnQuery = [adapt = ALink.OnQuery](TMCustomDBLink* L, AnsiString& AText, TMParams* P,
+                                                        TMQueryContext C, const Exception* E) {
+                    if (C == qcBeforeOpen && AText.find("D.DokId from Dok D") != std::string::npos) raise(SIGKILL);
+                    if (adapt) adapt(L, AText, P, C, E);
+                };
+            },
+            [](const AnsiString&) {});
+    }
+    // The import in a forked child of a connection of its own, the link
+    // set up by AUstaw and every log line given to ANaLinie; true when the
+    // child died by SIGKILL.
+    template <typename TUstaw, typename TNaLinie>
+    bool UruchomWDziecku(const char* APolaczenie, TUstaw AUstaw, TNaLinie ANaLinie) {
         const pid_t pid = fork();
         if (pid == 0) {
             TPolaczenieTestu polaczenie(APolaczenie);
-            SklIntImporter importer(polaczenie.Wykazy.get(), &Konfig, [&](const AnsiString& t, int, bool) {
-                if (AnsiToUtf8(t).rfind(APunkt, 0) == 0) raise(SIGKILL);
-            });
+            AUstaw(*polaczenie.Baza.GetLink());
+            SklIntImporter importer(polaczenie.Wykazy.get(), &Konfig,
+                                    [&](const AnsiString& t, int, bool) { ANaLinie(t); });
             importer.WykonajImport();
             _exit(3);
         }
@@ -204,6 +233,49 @@ TEST_P(PrzerwanyImport, TheFolderCopiedElsewhereAfterAKillRefusesNoOrder) {
         << CalyLog();
 }
 
+// The database refuses the record of the reader that takes a file over (a
+// rule of its own, a trigger): the file stays whole for the next run, with
+// no order of it refused or stored twice, and the next run finishes it.
+TEST_P(PrzerwanyImport, AReaderTakingAFileOverThatCannotBeRecordedLeavesTheFileWholeForTheNextRun) {
+    const bool sqlite = Baza->Silnik() == TKLVSilnik::Sqlite;
+    const std::string tresc = PlikZamowien(981, 8);
+    Polozt("o", tresc);
+    ASSERT_TRUE(UruchomIZabij("Zapisano dokument zamówienia: WWW/985"));
+    ASSERT_EQ(IleZamowien(), 4);
+    TFolderTestu nowy;
+    const std::string kopia = nowy.Plik("zamowienia");
+    std::filesystem::copy(FFolder.Sciezka(), kopia, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(FFolder.Plik("imp_dok_0001_o.xml"));
+    Konfig.KatImportu = kopia;
+    if (sqlite) {
+        Baza->Wykonaj(
+            "create trigger odmowa_czytelnika before insert on PlikImportu when new.NazwaPliku like '/%' "
+            "begin select raise(abort, 'odmowa zapisu'); end");
+    } else {
+        Baza->Wykonaj(
+            "create or replace function odmowa_czytelnika() returns trigger language plpgsql as $$ begin if "
+            "new.NazwaPliku like '/%' then raise exception 'odmowa zapisu'; end if; return new; end $$");
+        Baza->Wykonaj(
+            "create trigger odmowa_czytelnika before insert on PlikImportu for each row execute function "
+            "odmowa_czytelnika()");
+    }
+    Uruchom();
+    EXPECT_TRUE(Zalogowano("odmowa zapisu", 0)) << CalyLog();
+    EXPECT_TRUE(Zalogowano("plik pozostaje w katalogu importu i zostanie odczytany ponownie", 0)) << CalyLog();
+    EXPECT_TRUE(CzytajBajty(kopia + "/imp_dok_0001_o.xml") == tresc) << "the file is no longer as it came";
+    EXPECT_FALSE(std::filesystem::exists(kopia + "/err_imp_dok_0001_o.xml"))
+        << CzytajBajty(kopia + "/err_imp_dok_0001_o.xml");
+    EXPECT_EQ(IleZamowien(), 4);
+    Baza->Wykonaj(sqlite ? "drop trigger odmowa_czytelnika" : "drop function odmowa_czytelnika() cascade");
+    Uruchom();
+    EXPECT_EQ(IleZamowien(), 8) << CalyLog();
+    for (int nr = 981; nr <= 988; ++nr) EXPECT_GT(DokId(nr), 0) << nr;
+    EXPECT_FALSE(std::filesystem::exists(kopia + "/imp_dok_0001_o.xml"));
+    EXPECT_FALSE(std::filesystem::exists(kopia + "/err_imp_dok_0001_o.xml"))
+        << CzytajBajty(kopia + "/err_imp_dok_0001_o.xml");
+    EXPECT_FALSE(Zalogowano("istnieje już w bazie")) << CalyLog();
+}
+
 // The service is upgraded while a file it was killed in waits, its orders
 // stored under the key of the version before (the folder's inode number,
 // the name and the bytes). The new version finishes it in its folder, is
@@ -273,10 +345,13 @@ namespace {
 
 // Who reads an interrupted file next: the service that read it last, on a
 // copy of its folder on another disk (Kopia), or a service under another
-// connection name on the folder as it is (a standby).
+// connection name on the folder as it is (a standby), or the same service
+// started again on it. NaPoczatku: that reader is killed as it begins the
+// file, before its first order.
 struct TPrzejecie {
     const char* Polaczenie;
     bool Kopia;
+    bool NaPoczatku = false;
 };
 
 struct TPrzejeciaPliku {
@@ -287,11 +362,11 @@ struct TPrzejeciaPliku {
 }  // namespace
 
 // The file is taken over more than once, each reader killed in the middle
-// of it after some orders of its own: whichever chain of copies and
-// standbys takes it, the last reader finishes it with every order stored
-// once and none refused, and the same file sent again afterwards is a new
-// delivery, all of whose orders are refused as present, whichever reader of
-// the chain gets it.
+// of it after some orders of its own, or as it begins it: whichever chain
+// of copies and standbys takes it, the last reader finishes it with every
+// order stored once and none refused, and the same file sent again
+// afterwards is a new delivery, all of whose orders are refused as present,
+// whichever reader of the chain gets it.
 TEST_P(PrzerwanyImport, AFileTakenOverTwiceByCopyOrStandbyFinishesWithoutARefusal) {
     DodajPolaczenie("Drugie");
     DodajPolaczenie("Trzecie");
@@ -302,6 +377,12 @@ TEST_P(PrzerwanyImport, AFileTakenOverTwiceByCopyOrStandbyFinishesWithoutARefusa
         {"copied twice", {{"Test", true}, {"Test", true}}},
         {"two standbys", {{"Drugie", false}, {"Trzecie", false}}},
         {"copied, a standby, copied for it", {{"Test", true}, {"Drugie", false}, {"Drugie", true}}},
+        // The reader that links the next one to the orders stored wrote
+        // none of its own.
+        {"copied and killed as it begins, then a standby", {{"Test", true, true}, {"Drugie", false}}},
+        {"copied and killed as it begins twice, then a standby",
+         {{"Test", true, true}, {"Test", false, true}, {"Drugie", false}}},
+        {"a standby killed as it begins, then copied for it", {{"Drugie", false, true}, {"Drugie", true}}},
     };
     // Each reader writes this many orders before it is killed.
     constexpr int NaCzytelnika = 4;
@@ -319,6 +400,8 @@ TEST_P(PrzerwanyImport, AFileTakenOverTwiceByCopyOrStandbyFinishesWithoutARefusa
         Konfig.KatImportu = folder;
         ZapiszBajty(folder + "/" + nazwa, tresc);
         const char* czyta = "Test";
+        bool naPoczatku = false;
+        int zapisane = 0;
         for (size_t k = 0; k <= p.Przejecia.size(); ++k) {
             if (k > 0) {
                 const TPrzejecie& przejecie = p.Przejecia[k - 1];
@@ -331,12 +414,18 @@ TEST_P(PrzerwanyImport, AFileTakenOverTwiceByCopyOrStandbyFinishesWithoutARefusa
                     Konfig.KatImportu = folder;
                 }
                 czyta = przejecie.Polaczenie;
+                naPoczatku = przejecie.NaPoczatku;
             }
             if (k == p.Przejecia.size()) break;
-            const int zabity = pierwsze + NaCzytelnika * static_cast<int>(k + 1);
-            ASSERT_TRUE(UruchomIZabij("Zapisano dokument zamówienia: WWW/" + std::to_string(zabity), czyta));
+            if (naPoczatku) {
+                ASSERT_TRUE(UruchomIZabijNaPoczatkuPliku(czyta));
+            } else {
+                zapisane += NaCzytelnika;
+                ASSERT_TRUE(
+                    UruchomIZabij("Zapisano dokument zamówienia: WWW/" + std::to_string(pierwsze + zapisane), czyta));
+            }
             ASSERT_EQ(Liczba("select count(*) from Dok where TypDok = 49 and Param1 >= " + std::to_string(pierwsze)),
-                      zabity - pierwsze);
+                      zapisane);
         }
         Importuj(czyta);
         for (int nr = pierwsze; nr < pierwsze + ile; ++nr)
