@@ -1,5 +1,6 @@
 #include "tools/fp600-sim/TFp600Printer.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -414,19 +415,21 @@ std::string TFp600Printer::Control(const std::string& line) {
     words >> verb;
     std::string rest;
     std::getline(words >> std::ws, rest);
-    const auto number = [&] { return std::atoi(rest.c_str()); };
+    // A count: digits, at most simline::MaxFlood (noise is that many bytes
+    // before the next acknowledgement); anything else is refused.
+    const auto count = [&](int& AInto) {
+        if (rest.empty() || !std::isdigit(static_cast<unsigned char>(rest[0]))) return false;
+        const unsigned long long value = std::strtoull(rest.c_str(), nullptr, 10);
+        if (value > simline::MaxFlood) return false;
+        AInto = static_cast<int>(value);
+        return true;
+    };
     if (verb == "silent" || verb == "talk") {
         FSilent = verb == "silent";
         return "ok";
     }
-    if (verb == "nak") {
-        FNaks = number();
-        return "ok";
-    }
-    if (verb == "noise") {
-        FNoise = number();
-        return "ok";
-    }
+    if (verb == "nak") return count(FNaks) ? "ok" : "error: nak N (N at most 1048576)";
+    if (verb == "noise") return count(FNoise) ? "ok" : "error: noise N (N at most 1048576)";
     if (verb == "status") {
         unsigned first = 0, second = 0;
         if (std::sscanf(rest.c_str(), "%x %x", &first, &second) != 2) return "error: status FIRST SECOND";

@@ -210,6 +210,12 @@ TEST(TFp600PrinterTest, AnswersAsScripted) {
     EXPECT_EQ(printer.Receive("\x1b\x2a", now), Nak);
     EXPECT_EQ(printer.Control("noise 2"), "ok");
     EXPECT_EQ(printer.Receive("\x1b\x2a", now), "33" + Ack);
+    // A count past the flood's bound, negative or none is refused and
+    // changes nothing (a count that overflowed once made a noise string of
+    // an impossible size).
+    for (const char* refused : {"noise 8177777777777777777777", "noise 1048577", "noise -1", "nak -2", "nak"})
+        EXPECT_EQ(printer.Control(refused).rfind("error", 0), 0u) << refused;
+    EXPECT_EQ(printer.Receive("\x1b\x2a", now), Ack);
     EXPECT_EQ(printer.Control("receipt-numbers 5,0x12A"), "ok");
     EXPECT_EQ(printer.Receive("\x1b\x66", now), std::string("\x06\x05\x00", 3));
     EXPECT_EQ(printer.Receive("\x1b\x66", now), std::string("\x06\x2a\x01", 3));
