@@ -29,6 +29,16 @@ namespace {
 
 class PrzerwanyImport : public TImportTestu {
 protected:
+    // The shop's folder copied to ANowy after a kill, the order file APlik in
+    // the old one gone and the setting pointed at the copy, as an administrator
+    // moves the exchange to another disk; the copy's path.
+    std::string PrzeniesDoKopii(TFolderTestu& ANowy, const std::string& APlik) {
+        const std::string kopia = ANowy.Plik("zamowienia");
+        std::filesystem::copy(FFolder.Sciezka(), kopia, std::filesystem::copy_options::recursive);
+        std::filesystem::remove(FFolder.Plik(APlik));
+        Konfig.KatImportu = kopia;
+        return kopia;
+    }
     // Runs the import in a child that kills itself when it logs a line that
     // begins with APunkt; true when it died so. APolaczenie is the name the
     // service reaches the database by.
@@ -218,10 +228,7 @@ TEST_P(PrzerwanyImport, TheFolderCopiedElsewhereAfterAKillRefusesNoOrder) {
     ASSERT_TRUE(UruchomIZabij("Zapisano dokument zamówienia: WWW/953"));
     ASSERT_EQ(IleZamowien(), 12);
     TFolderTestu nowy;
-    const std::string kopia = nowy.Plik("zamowienia");
-    std::filesystem::copy(FFolder.Sciezka(), kopia, std::filesystem::copy_options::recursive);
-    std::filesystem::remove(FFolder.Plik("imp_dok_0001_c.xml"));
-    Konfig.KatImportu = kopia;
+    const std::string kopia = PrzeniesDoKopii(nowy, "imp_dok_0001_c.xml");
     Uruchom();
     EXPECT_EQ(IleZamowien(), 20) << CalyLog();
     for (int nr = 941; nr <= 960; ++nr) EXPECT_GT(DokId(nr), 0) << nr;
@@ -243,10 +250,7 @@ TEST_P(PrzerwanyImport, AReaderTakingAFileOverThatCannotBeRecordedLeavesTheFileW
     ASSERT_TRUE(UruchomIZabij("Zapisano dokument zamówienia: WWW/985"));
     ASSERT_EQ(IleZamowien(), 4);
     TFolderTestu nowy;
-    const std::string kopia = nowy.Plik("zamowienia");
-    std::filesystem::copy(FFolder.Sciezka(), kopia, std::filesystem::copy_options::recursive);
-    std::filesystem::remove(FFolder.Plik("imp_dok_0001_o.xml"));
-    Konfig.KatImportu = kopia;
+    const std::string kopia = PrzeniesDoKopii(nowy, "imp_dok_0001_o.xml");
     if (sqlite) {
         Baza->Wykonaj(
             "create trigger odmowa_czytelnika before insert on PlikImportu when new.NazwaPliku like '/%' "
@@ -293,10 +297,7 @@ TEST_P(PrzerwanyImport, AnUpgradeInTheMiddleOfAnInterruptedImportFinishesItWhere
     ASSERT_TRUE(UruchomIZabij("Zapisano dokument zamówienia: WWW/969"));
     ASSERT_EQ(IleZamowien(), 8);
     TFolderTestu nowy;
-    const std::string kopia = nowy.Plik("zamowienia");
-    std::filesystem::copy(FFolder.Sciezka(), kopia, std::filesystem::copy_options::recursive);
-    std::filesystem::remove(FFolder.Plik("imp_dok_0001_g.xml"));
-    Konfig.KatImportu = kopia;
+    const std::string kopia = PrzeniesDoKopii(nowy, "imp_dok_0001_g.xml");
     Uruchom();
     EXPECT_EQ(IleZamowien(), 10) << CalyLog();
     EXPECT_FALSE(std::filesystem::exists(kopia + "/err_imp_dok_0001_g.xml"))
