@@ -53,8 +53,13 @@ void DF_SYSTEM_SES::SetNumberParameter(const char* name) {
 }
 
 // A new receipt starts without the lines of any earlier one, and whole
-// again after one that was broken off.
+// again after one that was broken off. A begin while a receipt is open is
+// refused, as a fiscal printer refuses it, and the open receipt stays
+// whole: clearing it would drop lines the host rang up, and its end would
+// print a slip without them, or the retry of an end that failed would
+// print nothing of the receipt.
 bool DF_SYSTEM_SES::RozpoczecieTransakcji() {
+    if (FDokument->ParagonOtwarty) ThrowSesError(sesPoprzedniParagon);
     ParagonPrzerwany = false;
     FDokument->WyczyscParagon();
     FDokument->ParagonOtwarty = 1;

@@ -3,7 +3,8 @@
 // later receipt), a storno takes its line off the receipt (its total, its
 // breakdown, its deposits and so its change), and a refused line, deposit
 // or storno breaks the receipt off, which then is not open either; with no
-// receipt open, no line and no end is taken. Each script ends with a
+// receipt open, no line and no end is taken, and with one open no second
+// begin is, nor does it drop the open one. Each script ends with a
 // receipt that prints, read back from the test print server: it must be
 // the only job (or follow the one receipt before it), and it must be that
 // receipt.
@@ -132,6 +133,21 @@ const TCorrectionCase CorrectionCases[] = {
      "begin -> 1\nsale -> 1\nend-full -> 1\n",
      {"Herbata"},
      {"Dom", "Zwrot"},
+     "4,00",
+     ""},
+    {"a begin while a receipt is open is refused, and the receipt prints with all its lines",
+     "begin\nsale Kawa;szt;2300;1;4.00\nbegin\nisopen\nsale Woda;szt;800;1;2.00\nend-full 6;0;0;0;9;0;0;0;0;\n",
+     "begin -> 1\nsale -> 1\nbegin -> 0\n  error (context 5): Nie zamknięto poprzedniego paragonu\nisopen -> 1\n"
+     "sale -> 1\nend-full -> 1\n",
+     {"Kawa", "Woda", "PTU 23%", "PTU 8%"},
+     {},
+     "6,00",
+     ""},
+    {"an end after a refused second begin prints the open receipt, not an empty slip",
+     "begin\nsale Kawa;szt;2300;1;4.00\nbegin\nend-full 4;0;0;0;9;0;0;0;0;\n",
+     "begin -> 1\nsale -> 1\nbegin -> 0\n  error (context 5): Nie zamknięto poprzedniego paragonu\nend-full -> 1\n",
+     {"Kawa"},
+     {},
      "4,00",
      ""},
     {"a refused line breaks the receipt off: no receipt is open, nothing of it prints",

@@ -170,6 +170,9 @@ TEST_F(DrvMurTest, APrintServerThatGoesAwayFailsTheReceiptAndTheNextOnePrints) {
     EXPECT_FALSE(Has(LastError(), "No such file")) << LastError();
     Server.StartServer();
     EXPECT_EQ(ActiveJobsOnTheServer(), 0) << "nothing of the failed receipt waits there";
+    // The receipt stays open for the retry: a begin must not drop it.
+    EXPECT_EQ(Host.DFRozpoczecieTransakcji(s), 0);
+    EXPECT_TRUE(Has(LastError(), "Nie zamknięto poprzedniego paragonu")) << LastError();
     Server.ClearCapture();
     ASSERT_EQ(Host.DFZakonczenieTransakcjiFullWypas(s, 50, 0, 0, 0, 2, 0, 0, 0, 0, ""), 1) << LastError();
     EXPECT_TRUE(Has(NextJob().Text, "Herbata"));
