@@ -3,10 +3,12 @@
 #include <map>
 #include <set>
 
+#include "library/data/EMOdbcError.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMCustomDBLink.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
+#include "library/foundation/EMException.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "outside/connection/TKLVRodzajBleduBazy.h"
@@ -629,33 +631,78 @@ bool CzyKolumnaKlucza(const TTabela& ATabela, const std::string& AKolumna) {
     return false;
 }
 
-[[noreturn]] void KolumnaNieDoDodania(const TTabela& ATabela, const TKolumna& AKolumna, const AnsiString& APowod) {
-    throw EKLVExceptionBase("cannot add the column " + AKolumna.Nazwa + " to the table " + ATabela.Nazwa + ": " +
-                            APowod + "; the upgrade was rolled back, nothing was changed");
+[[noreturn]] void NieDoDodania(const std::string& ACo, const AnsiString& APowod) {
+    throw EKLVExceptionBase("cannot " + ACo + ": " + APowod + "; the upgrade was rolled back, nothing was changed");
+}
+
+// Why the database refused a statement, in its own words: each of the
+// driver's records as "[state] text" on one line. The link's own message
+// names only the step that failed ("statement execution error", in the
+// library's language), which tells a user nothing to mend.
+AnsiString PowodBazy(const Exception& AWyjatek) {
+    const auto* rodzina = dynamic_cast<const EMException*>(&AWyjatek);
+    if (!rodzina) return AWyjatek.GetAnsiMessage();
+    AnsiString powod;
+    AnsiString stany;
+    for (int i = 0; i < rodzina->GetTopicCount(); ++i) {
+        const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(rodzina->GetTopics(i));
+        if (!sterownik) continue;
+        const AnsiString tekst = Trim(OneLine(sterownik->GetDriverMessage()));
+        if (tekst.empty()) {
+            if (!sterownik->GetSqlState().empty()) stany += (stany.empty() ? "" : ", ") + sterownik->GetSqlState();
+            continue;
+        }
+        powod += (powod.empty() ? "" : " ") + ("[" + sterownik->GetSqlState() + "] ") + tekst;
+    }
+    if (!powod.empty()) return powod;
+    if (!CzyBladBazy(AWyjatek)) return AWyjatek.GetAnsiMessage();
+    // A failure the driver put no words to is still told as one, so that
+    // the line does not end where its reason should be.
+    return stany.empty() ? AnsiString("the database gave no reason")
+                         : "the database gave no reason beyond the state " + stany;
+}
+
+// Each statement of the upgrade runs through here, ACo saying what it was
+// doing ("add the index X to the table Y"): a refused one fails the whole
+// upgrade in one line that names it with the database's reason.
+template <class Krok>
+void Dodaj(const std::string& ACo, const Krok& AKrok) {
+    try {
+        AKrok();
+    } catch (const Exception& e) {
+        NieDoDodania(ACo, PowodBazy(e));
+    }
+}
+
+std::string CoKolumna(const TTabela& ATabela, const TKolumna& AKolumna) {
+    return "add the column " + AKolumna.Nazwa + " to the table " + ATabela.Nazwa;
 }
 
 // A key column cannot join the primary key of a table that exists, and a
 // column of the key that took null in every row would be no key at all.
 void DodajKolumne(TMCustomDBLink* ALink, const TTabela& ATabela, const TKolumna& AKolumna) {
     if (CzyKolumnaKlucza(ATabela, AKolumna.Nazwa))
-        KolumnaNieDoDodania(ATabela, AKolumna,
-                            "it belongs to the table's primary key, which an existing table cannot gain");
-    try {
+        NieDoDodania(CoKolumna(ATabela, AKolumna),
+                     "it belongs to the table's primary key, which an existing table cannot gain");
+    Dodaj(CoKolumna(ATabela, AKolumna), [&] {
         ALink->ExecSQL(
             std::string("alter table ") + ATabela.Nazwa + " add column " + AKolumna.Nazwa + " " + AKolumna.Typ,
             nullptr);
-    } catch (const Exception& e) {
-        KolumnaNieDoDodania(ATabela, AKolumna, OneLine(TrescBleduBazy(e)));
-    }
+    });
 }
 
 // A sequence given to a table that has rows would hand out their keys
 // again: it starts after the largest.
 void DodajSekwencje(TMCustomDBLink* ALink, const TTabela& ATabela) {
-    ALink->ExecSQL(SqlSekwencji(ATabela), nullptr);
-    ALink->ExecSQL("select setval('" + SekwencjaTabeli(ATabela) + "', greatest((select max(" + ATabela.Klucz +
-                       ") from " + ATabela.Nazwa + "), 0) + 1, false)",
-                   nullptr);
+    const std::string sekwencja = SekwencjaTabeli(ATabela);
+    Dodaj("add the sequence " + sekwencja + " to the table " + ATabela.Nazwa,
+          [&] { ALink->ExecSQL(SqlSekwencji(ATabela), nullptr); });
+    Dodaj("start the sequence " + sekwencja + " after the largest " + ATabela.Klucz + " of the table " + ATabela.Nazwa,
+          [&] {
+              ALink->ExecSQL("select setval('" + sekwencja + "', greatest((select max(" + ATabela.Klucz + ") from " +
+                                 ATabela.Nazwa + "), 0) + 1, false)",
+                             nullptr);
+          });
 }
 
 void UzupelnijKolumny(TMCustomDBLink* ALink, const TTabela& ATabela, const TKatalog& AKatalog,
@@ -674,19 +721,28 @@ void UzupelnijTabele(TMCustomDBLink* ALink, TKLVSilnik ASilnik, const TTabela& A
     if (AKatalog.MaTabele(ATabela.Nazwa)) {
         UzupelnijKolumny(ALink, ATabela, AKatalog, ADodane);
     } else {
-        ALink->ExecSQL(SqlTabeli(ATabela), nullptr);
+        Dodaj(std::string("add the table ") + ATabela.Nazwa, [&] { ALink->ExecSQL(SqlTabeli(ATabela), nullptr); });
         ADodane.Tabele.push_back(ATabela.Nazwa);
     }
     for (const char* opis : ATabela.Indeksy) {
         const TIndeks indeks = Indeks(opis);
         if (AKatalog.MaIndeks(indeks.Nazwa)) continue;
-        ALink->ExecSQL(SqlIndeksu(ATabela, indeks), nullptr);
+        Dodaj("add the index " + indeks.Nazwa + " to the table " + ATabela.Nazwa,
+              [&] { ALink->ExecSQL(SqlIndeksu(ATabela, indeks), nullptr); });
         ADodane.Indeksy.push_back(indeks.Nazwa);
     }
     if (PotrzebujeSekwencji(ATabela, ASilnik) && !AKatalog.MaSekwencje(SekwencjaTabeli(ATabela))) {
         DodajSekwencje(ALink, ATabela);
         ADodane.Sekwencje.push_back(SekwencjaTabeli(ATabela));
     }
+}
+
+void UzupelnijKluczUnikalny(TMCustomDBLink* ALink, const TKluczUnikalny& AKlucz, const TKatalog& AKatalog,
+                            TKLVUzupelnienieSchematu& ADodane) {
+    if (AKatalog.MaIndeks(AKlucz.Nazwa)) return;
+    Dodaj(std::string("add the unique index ") + AKlucz.Nazwa + " to the table " + AKlucz.Tabela,
+          [&] { ALink->ExecSQL(SqlKluczaUnikalnego(AKlucz), nullptr); });
+    ADodane.Indeksy.push_back(AKlucz.Nazwa);
 }
 
 }  // namespace
@@ -702,11 +758,7 @@ TKLVUzupelnienieSchematu UaktualnijSchemat(TMCustomDBLink* ALink, TKLVSilnik ASi
     WJednejTransakcji(ALink, [&] {
         const TKatalog katalog = CzytajKatalog(ALink, ASilnik);
         for (const TTabela& t : Tabele()) UzupelnijTabele(ALink, ASilnik, t, katalog, dodane);
-        for (const TKluczUnikalny& k : KluczeUnikalne()) {
-            if (katalog.MaIndeks(k.Nazwa)) continue;
-            ALink->ExecSQL(SqlKluczaUnikalnego(k), nullptr);
-            dodane.Indeksy.push_back(k.Nazwa);
-        }
+        for (const TKluczUnikalny& k : KluczeUnikalne()) UzupelnijKluczUnikalny(ALink, k, katalog, dodane);
     });
     return dodane;
 }

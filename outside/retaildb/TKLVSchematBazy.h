@@ -36,10 +36,13 @@ struct TKLVUzupelnienieSchematu {
 // in one transaction. What the engine's catalogue lacks is added: tables,
 // the columns a table gained since (with the schema's type; rows get null),
 // indexes, unique keys and, on PostgreSQL, id sequences, each of which
-// starts after the largest key its table holds. A column that cannot be
-// added (a key column: an existing table cannot gain one; or the engine
-// refuses) rolls the whole upgrade back and raises EKLVExceptionBase
-// naming the table, the column and why; any other failure rolls it back too.
+// starts after the largest key its table holds. Whatever cannot be added
+// (a table, a column, an index, a unique key, a sequence or its start)
+// rolls the whole upgrade back and raises EKLVExceptionBase naming it with
+// its table and why: the database's own words (each of the driver's records
+// as "[state] text", or that it gave none), or for a key column that an
+// existing table cannot gain one. A catalogue that cannot be read rolls it
+// back too.
 TKLVUzupelnienieSchematu UaktualnijSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik);
 // Drops every table of the schema that exists.
 void UsunSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sql.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "library/data/EMOdbcError.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
@@ -385,6 +387,155 @@ TEST_P(SchemaUpgrade, AColumnThatCannotBeAddedIsNamedAndTheDatabaseStaysAsItWas)
         EXPECT_EQ(Value(engine, "select count(*) from KontrOpis"), descriptions);
         for (const char* sql : c.Cleanup) OdbcTestEngines::Exec(engine, sql);
     }
+}
+
+// What the engine's catalogue holds of the test database, a line each:
+// tables and views with their definitions (SQLite keeps a table's columns
+// there), columns, indexes and sequences.
+std::vector<std::string> Catalogue(const std::string& AEngine) {
+    const char* sql = AEngine == "sqlite"
+                          ? "select type || ' ' || name || ' ' || coalesce(sql, '') from sqlite_master order by 1"
+                          : "select 'column ' || table_name || '.' || column_name from information_schema.columns "
+                            "where table_schema = current_schema() "
+                            "union all select 'index ' || indexname || ' ' || indexdef from pg_indexes "
+                            "where schemaname = current_schema() "
+                            "union all select 'sequence ' || sequence_name from information_schema.sequences "
+                            "where sequence_schema = current_schema() order by 1";
+    std::vector<std::string> lines;
+    for (const auto& row : OdbcTestEngines::QueryRaw(AEngine, sql)) lines.push_back(row.at(0).value_or(""));
+    return lines;
+}
+
+// Whatever the upgrade cannot add (a table, an index, a unique key, a
+// sequence) fails it in one line that names what it was adding and where,
+// with the database's own reason, not the link's "statement execution
+// error"; the database stays as it was, the column added before in the same
+// run gone again.
+TEST_P(SchemaUpgrade, WhateverCannotBeAddedIsNamedWithTheDatabasesReasonAndTheDatabaseStaysAsItWas) {
+    struct TCase {
+        const char* Name;
+        bool PostgresqlOnly;
+        std::vector<const char*> Setup;
+        std::vector<const char*> Cleanup;
+        std::string Refused;                // the start of the program's line
+        std::vector<std::string> Sqlite;    // what the engine's reason says
+        std::vector<std::string> Postgres;  // (the line holds each)
+    };
+    const std::vector<TCase> cases = {
+        // Two web-shop orders with one shop number, stored while the key
+        // was not there.
+        {"the unique key meets two orders of one number",
+         false,
+         {"drop index Dok_ZamowienieSklepu", "insert into Dok (DokId, TypDok, Opcja2, Param1) values (90001, 49, 1, 7)",
+          "insert into Dok (DokId, TypDok, Opcja2, Param1) values (90002, 49, 1, 7)"},
+         {},
+         "klvretail-demo: cannot add the unique index Dok_ZamowienieSklepu to the table Dok: [",
+         {"UNIQUE constraint failed: Dok.Param1"},
+         {"could not create unique index \"dok_zamowieniesklepu\"", "Key (param1)=(7) is duplicated."}},
+        // Tables and indexes share their names on both engines.
+        {"an index has the table's name",
+         false,
+         {"drop table SklepBank", "create index SklepBank on Kasa (Numer)"},
+         {},
+         "klvretail-demo: cannot add the table SklepBank: [",
+         {"there is already an index named SklepBank"},
+         {"relation \"sklepbank\" already exists"}},
+        {"a table has the index's name",
+         false,
+         {"drop index PlikImportu_Nazwa", "create table PlikImportu_Nazwa (Id integer)"},
+         {"drop table PlikImportu_Nazwa"},
+         "klvretail-demo: cannot add the index PlikImportu_Nazwa to the table PlikImportu: [",
+         {"there is already a table named PlikImportu_Nazwa"},
+         {"relation \"plikimportu_nazwa\" already exists"}},
+        {"a table has the sequence's name",
+         true,
+         {"drop sequence towar_towid_seq", "create table towar_towid_seq (Id integer)"},
+         {"drop table towar_towid_seq"},
+         "klvretail-demo: cannot add the sequence towar_towid_seq to the table Towar: [",
+         {},
+         {"relation \"towar_towid_seq\" already exists"}},
+    };
+    const std::string engine = GetParam();
+    for (const TCase& c : cases) {
+        if (c.PostgresqlOnly && engine != "postgresql") continue;
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::string> database = DemoDatabase(engine);
+        // The test's connection reads the tables the program made anew
+        // before it changes them: SQLite's driver would prepare a change
+        // against the tables of the case before.
+        Catalogue(engine);
+        // What comes before in the schema's order.
+        OdbcTestEngines::Exec(engine, "alter table Instalacja drop column TrybCentrali");
+        for (const char* sql : c.Setup) OdbcTestEngines::Exec(engine, sql);
+        const std::vector<std::string> before = Catalogue(engine);
+        const std::string rows = Value(engine, "select count(*) from Dok");
+
+        const TRun refused = RunDemo(WithUpgrade(database));
+        EXPECT_EQ(refused.Status, 1) << refused.Output;
+        const std::string line = ProgramLine(refused.Output);
+        EXPECT_EQ(line.rfind(c.Refused, 0), 0u) << refused.Output;
+        for (const std::string& reason : engine == "sqlite" ? c.Sqlite : c.Postgres)
+            EXPECT_NE(line.find(reason), std::string::npos) << "\"" << reason << "\" in " << line;
+        const std::string end = "; the upgrade was rolled back, nothing was changed";
+        EXPECT_TRUE(line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0) << line;
+        EXPECT_EQ(Catalogue(engine), before);
+        EXPECT_EQ(Value(engine, "select count(*) from Dok"), rows);
+        for (const char* sql : c.Cleanup) OdbcTestEngines::Exec(engine, sql);
+    }
+}
+
+// The driver's records as they come, with their words taken away, or none.
+SQLRETURN Wordless(SQLSMALLINT AType, SQLHANDLE AHandle, SQLSMALLINT ARecord, SQLCHAR* AState, SQLINTEGER* ANative,
+                   SQLCHAR* AMessage, SQLSMALLINT ALength, SQLSMALLINT* AWritten) {
+    const SQLRETURN rc = SQLGetDiagRec(AType, AHandle, ARecord, AState, ANative, AMessage, ALength, AWritten);
+    if (SQL_SUCCEEDED(rc) && ALength > 0) {
+        AMessage[0] = 0;
+        *AWritten = 0;
+    }
+    return rc;
+}
+
+SQLRETURN NoRecords(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLCHAR*, SQLINTEGER*, SQLCHAR*, SQLSMALLINT, SQLSMALLINT*) {
+    return SQL_NO_DATA;
+}
+
+// A refusal the database gives no words for still ends in a reason that
+// says so, not in an empty one.
+TEST(SqliteSchemaUpgrade, ARefusalWithoutTheDatabasesWordsSaysItHasNone) {
+    struct TCase {
+        const char* Name;
+        EMOdbcDriverError::TDiagRecReader Reader;
+        std::string Reason;
+    };
+    const std::vector<TCase> cases = {
+        {"records without text", &Wordless, "the database gave no reason beyond the state HY000"},
+        {"no records", &NoRecords, "the database gave no reason"},
+    };
+    struct TDriverBack {
+        ~TDriverBack() { EMOdbcDriverError::DiagRecReader = &SQLGetDiagRec; }
+    } back;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DemoDatabase("sqlite");
+        Catalogue("sqlite");  // the tables made anew, read before they change (as above)
+        OdbcTestEngines::Exec("sqlite", "drop index Dok_ZamowienieSklepu");
+        OdbcTestEngines::Exec("sqlite", "insert into Dok (DokId, TypDok, Opcja2, Param1) values (90001, 49, 1, 7)");
+        OdbcTestEngines::Exec("sqlite", "insert into Dok (DokId, TypDok, Opcja2, Param1) values (90002, 49, 1, 7)");
+        const std::vector<std::string> before = Catalogue("sqlite");
+        auto link = OdbcTestEngines::NewConnectedLink("sqlite");
+        EMOdbcDriverError::DiagRecReader = c.Reader;
+        try {
+            UaktualnijSchemat(link.get(), TKLVSilnik::Sqlite);
+            ADD_FAILURE() << "upgraded";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot add the unique index Dok_ZamowienieSklepu to the table Dok: " +
+                                                 c.Reason + "; the upgrade was rolled back, nothing was changed");
+        }
+        EMOdbcDriverError::DiagRecReader = &SQLGetDiagRec;
+        link.reset();
+        EXPECT_EQ(Catalogue("sqlite"), before);
+    }
+    unsetenv("KELVORA_POLACZENIA");
 }
 
 // A database without the retail schema is named, and gets none.
