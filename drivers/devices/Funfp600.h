@@ -21,7 +21,11 @@
 // is not its own, so an end counts only when its receipt counter moved on
 // by one since the begin. An acknowledged end has closed the receipt on the
 // printer, booked or not: nothing is cancelled after it, and a counter that
-// cannot be read then leaves the acknowledgement's word with a warning.
+// cannot be read then leaves the acknowledgement's word with a warning. An
+// end whose acknowledgement was lost counts when the counter, asked twice
+// if need be, shows it booked; when the counter says nothing either, the
+// end fails with a text that has the printer checked before the receipt is
+// rung up again, and the cancel follows.
 //
 // The communication log goes to "DF.Dbg" in the folder of the running
 // program (not the current folder, as the other drivers do), when that file
@@ -76,6 +80,8 @@ enum TFP600SesError : int {
     // No exception: the warning after an acknowledged end whose booking the
     // counter could not confirm.
     fpNiepotwierdzonyParagon = 24,
+    // An end neither acknowledged nor followed by a counter reply.
+    fpParagonMoglZostacWydrukowany = 25,
 };
 
 class DF_FP600_SES : public TObject {
@@ -189,15 +195,13 @@ private:
                                long double price, long double discount);
     void SendPeriodicReport(char command, const char* from, const char* to);
     int ReadSettledCounter(char command);
-    // Whether the receipt counter, read now or as given, moved on by one
-    // since the begin.
-    bool ReceiptBooked();
+    // Whether the receipt counter moved on by one since the begin.
     bool CountsOneReceipt(int counter) const;
     // After an acknowledged end: raises when the counter shows the receipt
     // not booked, warns the host when the counter cannot be read.
     void ConfirmAcknowledgedEnd();
-    // The receipt counter, asked once more after a read that failed; empty
-    // when neither read gave it.
+    // After an end, acknowledged or not: the receipt counter, asked once
+    // more after a read that failed; empty when neither read gave it.
     std::optional<int> ReadCounterAfterEnd();
     void LogBytes(const char* bytes, int count);
 };

@@ -25,8 +25,8 @@ constexpr int ReportPause = 500;
 constexpr int ShiftReportPause = 1600;
 constexpr unsigned CounterPause = 500;  // milliseconds
 constexpr int CounterReads = 30;
-// The counter reads after an acknowledged end: one, and one more after a
-// failed one, each waiting the line's own time for every byte.
+// The counter reads after an end, acknowledged or not: one, and one more
+// after a failed one, each waiting the line's own time for every byte.
 constexpr int CounterAttemptsAfterEnd = 2;
 constexpr int DrainWaits = 10;
 constexpr std::size_t NameField = 28;
@@ -250,9 +250,15 @@ bool DF_FP600_SES::ZakonczenieTransakcji(int32_t systemNumber, long double cash,
     try {
         WaitEndAck();
     } catch (const Exception&) {
-        bool booked = false;
-        KLVQuietly([&] { booked = ReceiptBooked(); });
-        if (!booked) throw;
+        // The line that lost the acknowledgement may lose the counter's
+        // next reply as well: the counter is asked again, as after an
+        // acknowledged end, before the end is called failed. A printer
+        // silent to both reads may well have printed the receipt, so the
+        // cashier is told to look before ringing it up again; the cancel
+        // that follows finds nothing to close if it did.
+        const std::optional<int> counter = ReadCounterAfterEnd();
+        if (!counter) ThrowSesError(fpParagonMoglZostacWydrukowany);
+        if (!CountsOneReceipt(*counter)) throw;
         ParagonOtwarty = false;
         return true;
     }
@@ -262,8 +268,6 @@ bool DF_FP600_SES::ZakonczenieTransakcji(int32_t systemNumber, long double cash,
     ConfirmAcknowledgedEnd();
     return true;
 }
-
-bool DF_FP600_SES::ReceiptBooked() { return CountsOneReceipt(ReadSettledCounter(ReceiptCounter)); }
 
 bool DF_FP600_SES::CountsOneReceipt(int counter) const {
     // 16 bits on the printer: the counter may wrap within the receipt.

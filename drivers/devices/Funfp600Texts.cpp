@@ -10,10 +10,11 @@ namespace {
 
 constexpr const char* Section = "drvpax_FunFP600";
 
-// Session errors 1 to 24; 22 to 24 are this system's own (a rate the
+// Session errors 1 to 25; 22 to 25 are this system's own (a rate the
 // printer's table does not hold, a receipt end the printer did not book,
-// the warning after an acknowledged end whose booking went unconfirmed),
-// keyed after the printer texts.
+// the warning after an acknowledged end whose booking went unconfirmed, an
+// end that neither the acknowledgement nor the counter confirmed), keyed
+// after the printer texts.
 constexpr TKLVText SesTexts[] = {
     {"Brak pamięci dla inicjacji zmiennej", "DF_FP600GetErrMsreturn"},
     {"Błąd inicjacji portu", "DF_FP600GetErrMsreturn_00001"},
@@ -42,6 +43,9 @@ constexpr TKLVText SesTexts[] = {
     {"Drukarka potwierdziła zakończenie paragonu, ale nie podała licznika paragonów: zaksięgowania paragonu nie "
      "potwierdzono",
      "DF_FP600GetErrMsreturn_00039"},
+    {"Drukarka nie potwierdziła zakończenia paragonu i nie podała licznika paragonów: paragon mógł zostać "
+     "wydrukowany, sprawdź drukarkę przed ponownym nabiciem paragonu",
+     "DF_FP600GetErrMsreturn_00040"},
 };
 
 // Status codes 0 to 15, one per status bit.

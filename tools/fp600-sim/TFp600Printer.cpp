@@ -157,8 +157,16 @@ std::string TFp600Printer::Receive(std::string_view bytes, Clock::time_point now
         }
         std::string decoded;
         std::string reply = Command(FPending, decoded);
+        bool unanswered = false;
         if (command == FMuteCommand) {
             if (--FMuteCount == 0) FMuteCommand = -1;
+            unanswered = true;
+        }
+        if (FLoseAnswers > 0) {
+            --FLoseAnswers;
+            unanswered = true;
+        }
+        if (unanswered) {
             reply.clear();
             decoded += " unanswered";
         }
@@ -503,6 +511,7 @@ std::string TFp600Printer::Control(const std::string& line) {
         FMuteCount = count;
         return "ok";
     }
+    if (verb == "lose-answers") return count(FLoseAnswers) ? "ok" : "error: lose-answers N (N at most 1048576)";
     if (verb == "garble") {
         unsigned command = 0;
         int at = 0;

@@ -39,7 +39,9 @@
 // For a hostile line the printer loses the next command of a command byte
 // unseen (recorded "lost", nothing done, no answer), carries out the next
 // command or commands of one command byte and loses their answers
-// ("unanswered"; a later mute replaces an earlier one), takes the
+// ("unanswered"; a later mute replaces an earlier one), carries out the
+// next commands whatever their command byte and loses their answers (a
+// line that drops out for a while, across two commands), takes the
 // next command of a command byte with one byte garbled (the line has no
 // check bytes), refuses the next item line (not booked; the second status
 // byte shows bit 4 once), and sends up to a megabyte of seeded noise before
@@ -144,6 +146,7 @@ private:
     int FDropCommand = -1;    // the command byte whose next command is lost
     int FMuteCommand = -1;    // ... whose next commands are carried out, their answers lost
     int FMuteCount = 0;       // how many of them
+    int FLoseAnswers = 0;     // the next commands of any command byte carried out, their answers lost
     int FGarbleCommand = -1;  // ... whose next command arrives with one byte garbled
     std::size_t FGarbleAt = 0;
     unsigned FReceiptsBooked = 0;  // since the receipt counter was scripted

@@ -54,6 +54,8 @@ constexpr const char* Usage =
     "  drop HEX          lose the next command of command byte HEX: no answer, nothing done\n"
     "  mute HEX [COUNT]  carry out the next COUNT (default 1) commands of command byte HEX,\n"
     "                    lose their answers; 0 ends the muting, a later mute replaces it\n"
+    "  lose-answers N    carry out the next N commands whatever their command byte, lose\n"
+    "                    their answers (beside a mute, not in its place)\n"
     "  garble HEX AT     flip the lowest bit of byte AT (from 2) of the next command of\n"
     "                    command byte HEX (an end's total is bytes 2 to 5)\n"
     "  refuse item       refuse the next item line: not booked, status byte 2 bit 4 once\n"

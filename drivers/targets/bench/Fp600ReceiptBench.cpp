@@ -80,7 +80,16 @@ void Fp600TwentyLineReceipt(benchmark::State& state) {
         ok &= host.DFZakonczenieTransakcji(session, 30, 0, 0, 0, 1);
         return ok;
     };
-    if (!receipt()) state.SkipWithError("the warm-up receipt failed");
+    const auto close = [&] {
+        host.DFZamknijSesje(session);
+        ::unsetenv("BRASSEL_MODEM_COM6");
+        TMSerialPort::SetPortPath("COM6", "");
+    };
+    if (!receipt()) {
+        state.SkipWithError("the warm-up receipt failed");
+        close();
+        return;
+    }
     sim.Commands();
     double wall = 0, cpu = 0;
     std::size_t bytes = 0;
@@ -89,6 +98,12 @@ void Fp600TwentyLineReceipt(benchmark::State& state) {
         const auto wallStart = std::chrono::steady_clock::now();
         const double cpuStart = ProcessCpuSeconds();
         const int ok = receipt();
+        // The benchmark library allows no timing call once a run is
+        // skipped: the loop is left at once.
+        if (!ok) {
+            state.SkipWithError("a call failed");
+            break;
+        }
         const double receiptWall =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
         wall += receiptWall;
@@ -98,7 +113,11 @@ void Fp600TwentyLineReceipt(benchmark::State& state) {
         bytes += receiptBytes;
         toPeer.push_back(receiptWall / (MandatedMs(20) + WireMsPerByte * static_cast<double>(receiptBytes)));
         state.ResumeTiming();
-        if (!ok) state.SkipWithError("a call failed");
+    }
+    // A skipped run has no receipts to make figures of.
+    if (state.error_occurred()) {
+        close();
+        return;
     }
     if (state.range(0) == 0)
         BenchLastLine() = BenchContrastLine("the mandated pauses and the bytes' wire time",
@@ -110,9 +129,7 @@ void Fp600TwentyLineReceipt(benchmark::State& state) {
     state.counters["mandated_ms"] = MandatedMs(20);
     state.counters["peer_ms"] = peer;
     state.counters["wall_to_peer"] = wall / receipts / peer;
-    host.DFZamknijSesje(session);
-    ::unsetenv("BRASSEL_MODEM_COM6");
-    TMSerialPort::SetPortPath("COM6", "");
+    close();
 }
 BENCHMARK(Fp600TwentyLineReceipt)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
 

@@ -451,9 +451,10 @@ TEST_F(DrvPaxTest, ABeginThePrinterDidNotAcknowledgeLeavesNoReceiptOpen) {
 
 // The printer answers no item line, and it acknowledges an end whose total
 // is not the one its lines come to, booking nothing: the end answers 1
-// exactly when the printer's receipt counter shows the receipt booked. An
+// exactly when the printer's receipt counter shows the receipt booked, and
+// the counter is asked again where the line lost its reply. An
 // acknowledged end has closed the receipt on the printer, booked or not, so
-// no cancel follows it.
+// no cancel follows it; nor does one the counter shows booked.
 TEST_F(DrvPaxTest, AReceiptEndCountsOnlyWhenThePrinterBookedIt) {
     Open();
     const std::string notBooked = Ansi("Drukarka nie zaksięgowała paragonu");
@@ -471,6 +472,8 @@ TEST_F(DrvPaxTest, AReceiptEndCountsOnlyWhenThePrinterBookedIt) {
         // The low byte of the total flipped: the printer reads 2.01.
         {"the end's total garbled on the line", "garble 07 2", BeforeTheEnd, 0, notBooked},
         {"the end's acknowledgement lost", "mute 07", BeforeTheEnd, 1, ""},
+        // The line out for two answers: the counter, asked again, tells.
+        {"the end's acknowledgement and the first counter reply lost", "lose-answers 2", BeforeTheEnd, 1, ""},
         {"nothing lost", "", BeforeTheEnd, 1, ""},
     };
     // 2.00 + 1.00 - 1.00: the receipt comes to 2.00.
@@ -560,6 +563,60 @@ TEST_F(DrvPaxTest, ACounterReplyLostAfterAnAcknowledgedEndLeavesTheReceiptPrinte
         EXPECT_EQ(after, before + 1);
         // The next receipt prints as any other.
         sale();
+        EXPECT_EQ(Host.DFZakonczenieTransakcji(Session, 2, 0, 0, 0, 1), 1) << LastError();
+        booked += 200;
+        EXPECT_EQ(Sim.Control("books"), BooksAtA(booked));
+        Sim.Commands();
+    }
+}
+
+// An end whose acknowledgement never came, the printer silent from then on:
+// nothing tells whether it printed the receipt. The end answers 0, asking
+// for the printer to be checked before the receipt is rung again, after
+// the counter was asked twice; the cancel then goes out, which closes a
+// receipt the end never reached and finds nothing to close after one the
+// printer booked.
+TEST_F(DrvPaxTest, AnUnansweredEndThePrinterIsSilentAfterAsksForThePrinterToBeChecked) {
+    Open();
+    const std::string checkThePrinter = Ansi(
+        "Drukarka nie potwierdziła zakończenia paragonu i nie podała licznika paragonów: paragon mógł zostać "
+        "wydrukowany, sprawdź drukarkę przed ponownym nabiciem paragonu");
+    const std::string end = "end total=200 lines=200 [30]'      2.00 zł' [3C]'1'";
+    struct Case {
+        const char* what;
+        std::vector<std::string> controls;  // just before the end
+        std::string endRecord;
+        long long booked;
+    };
+    const Case cases[] = {
+        {"the end booked, its answer and all after it lost", {"silent"}, end, 200},
+        {"the end lost on the line, the printer silent after it", {"drop 07", "silent"}, "lost", 0},
+    };
+    const auto sale = [&] {
+        Begin();
+        ASSERT_EQ(Host.DFSprzedazTowaru(Session, "Ser", "", 2300, 1, 2, 0), 1) << LastError();
+        Sim.Commands();
+    };
+    long long booked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sale();
+        Host.ClearMessages();
+        for (const std::string& control : c.controls) ASSERT_EQ(Sim.Control(control), "ok");
+        EXPECT_EQ(Host.DFZakonczenieTransakcji(Session, 2, 0, 0, 0, 1), 0);
+        std::vector<std::string> errors;
+        for (const TKLVHostMessage& error : Host.Errors()) errors.push_back(error.Text);
+        EXPECT_EQ(errors, std::vector<std::string>{checkThePrinter});
+        EXPECT_TRUE(Host.Infos().empty());
+        ASSERT_EQ(Sim.Control("talk"), "ok");
+        EXPECT_EQ(Sim.Decoded(), (std::vector<std::string>{c.endRecord, "receipt-number", "receipt-number", "cancel"}));
+        booked += c.booked;
+        EXPECT_EQ(Sim.Control("books"), BooksAtA(booked));
+        EXPECT_EQ(Sim.Control("state").rfind("ok open=0", 0), 0u);
+        EXPECT_EQ(Host.DFCzyTransakcjaOtwarta(Session), 0) << LastError();
+        // The next receipt prints as any other.
+        sale();
+        Host.ClearMessages();
         EXPECT_EQ(Host.DFZakonczenieTransakcji(Session, 2, 0, 0, 0, 1), 1) << LastError();
         booked += 200;
         EXPECT_EQ(Sim.Control("books"), BooksAtA(booked));

@@ -237,6 +237,15 @@ TEST(TFp600PrinterTest, AnswersAsScripted) {
     EXPECT_EQ(printer.Control("mute 2a 0"), "ok");
     EXPECT_EQ(printer.Receive("\x1b\x2a", now), Ack);
     EXPECT_EQ(printer.Control("mute 2a -1").rfind("error", 0), 0u);
+    // The next answers whatever their command, beside a mute of its own.
+    EXPECT_EQ(printer.Control("mute 56"), "ok");
+    EXPECT_EQ(printer.Control("lose-answers 2"), "ok");
+    EXPECT_EQ(printer.Receive("\x1b\x2a", now), "");
+    EXPECT_EQ(printer.Receive("\x1b\x66", now), "");
+    EXPECT_EQ(printer.Receive("\x1b\x66", now), std::string("\x06\x2a\x01", 3));
+    EXPECT_EQ(printer.Receive("\x1b\x56", now), "");
+    EXPECT_EQ(printer.Receive("\x1b\x56", now), Ack);
+    EXPECT_EQ(printer.Control("lose-answers -1").rfind("error", 0), 0u);
     EXPECT_EQ(printer.Control("garble 07 1").rfind("error", 0), 0u);
     EXPECT_EQ(printer.Control("silent"), "ok");
     EXPECT_EQ(printer.Receive("\x1bT", now), "");
