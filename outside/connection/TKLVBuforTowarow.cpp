@@ -69,7 +69,10 @@ constexpr TKolumna Kolumny[] = {
     {"CenaHurt", mftFloat, "t.CenaHurt"},
     {"CenaDod", mftFloat, "t.CenaDod"},
     {"CenaNoc", mftFloat, "t.CenaNoc"},
-    {"Stan", mftFloat, "coalesce(st.Stan, 0)"},
+    // A float whatever the row: SQLite's driver types a computed column by
+    // its first row's value, and a goods item without stock (the integer 0)
+    // first made every later stock read as a whole number, 10.5 as 10.
+    {"Stan", mftFloat, "cast(coalesce(st.Stan, 0) as float)"},
     // The four sale price levels (retail, wholesale, night, additional) and
     // the VAT rate, named by its id, as a price list prints them.
     // Where the goods lie in the warehouse and where they come from.

@@ -687,13 +687,15 @@ TEST_P(RetailStandInsTest, TheStockIsTheSumOfTheGoodsWarehousesOnALoadAndARefres
         EXPECT_EQ(buffer->Pole("Stan")->GetAsFloat(), c.Stock) << c.Id;
     }
 
-    Baza->ExecSQL("update Istw set StanMag = 9 where TowId = 900033");
+    // A fraction read after goods without stock (an integer 0 in SQLite)
+    // stays a fraction.
+    Baza->ExecSQL("update Istw set StanMag = 9.5 where TowId = 900033");
     Baza->ExecSQL("insert into Istw (TowId, MagId, StanMag) values (900031, 2, 5), (900033, 2, 1)");
     Baza->ExecSQL("delete from Istw where TowId = 900034 and MagId = 2");
     Baza->ExecSQL("update Towar set Zmiana = getdate() where TowId in (900031, 900033, 900034)");
     Wykazy->WczytajZmienioneTowaryDoBufora(false);
     EXPECT_EQ(StockDifferences(Baza.get(), buffer), std::vector<std::string>());
-    for (const TCase& c : {TCase{900031, 5}, TCase{900033, 10}, TCase{900034, 4}, TCase{900035, 8}}) {
+    for (const TCase& c : {TCase{900031, 5}, TCase{900033, 10.5}, TCase{900034, 4}, TCase{900035, 8}}) {
         ASSERT_TRUE(buffer->UstawSieNaTowarze(c.Id)) << c.Id;
         EXPECT_EQ(buffer->Pole("Stan")->GetAsFloat(), c.Stock) << c.Id;
     }
