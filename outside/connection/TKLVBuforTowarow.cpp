@@ -69,7 +69,10 @@ constexpr TKolumna Kolumny[] = {
     {"CenaHurt", mftFloat, "t.CenaHurt"},
     {"CenaDod", mftFloat, "t.CenaDod"},
     {"CenaNoc", mftFloat, "t.CenaNoc"},
-    {"Stan", mftFloat, "coalesce((select sum(i.StanMag) from Istw i where i.TowId = t.TowId), 0)"},
+    // A float whatever the row: SQLite's driver types a computed column by
+    // its first row's value, and a goods item without stock (the integer 0)
+    // first made every later stock read as a whole number, 10.5 as 10.
+    {"Stan", mftFloat, "cast(coalesce(st.Stan, 0) as float)"},
     // The four sale price levels (retail, wholesale, night, additional) and
     // the VAT rate, named by its id, as a price list prints them.
     // Where the goods lie in the warehouse and where they come from.
@@ -90,10 +93,25 @@ constexpr TKolumna Kolumny[] = {
     {"Kategoria", mftString, "k.Nazwa", true},
 };
 
-constexpr const char* ZrodloTowarow =
-    " from Towar t left join Artykul a on a.ArtId = t.ArtId left join Kontrahent p on p.KontrId = t.ProducentId"
-    " left join Jednostka j on j.JmId = t.JmId left join Asortyment s on s.AsId = t.AsId"
-    " left join Kategoria k on k.KatId = t.KatId";
+// The goods with their names from the other tables and their stock, summed
+// for the goods whose ids ATowary selects (the goods the statement reads).
+// The stock is a join on the grouped stock rows, not a subquery per goods
+// item: on a PostgreSQL database without fresh statistics (after a load, a
+// restore or a large change of the goods) the server's guess of the
+// subquery's rows made every refresh's plan cost millions, past its bound
+// for compiling a statement to machine code, and each import run waited
+// half a second for the compiler to read no changed goods; a whole load
+// waited as long for every portion. A join lets the planner scan and hash
+// the stock rows once instead, and the plan stays far below that bound.
+// Only the stock of the goods read is grouped, not every goods item's.
+AnsiString ZrodloTowarow(const AnsiString& ATowary) {
+    return AnsiString(
+               " from Towar t left join Artykul a on a.ArtId = t.ArtId left join Kontrahent p on p.KontrId = "
+               "t.ProducentId left join Jednostka j on j.JmId = t.JmId left join Asortyment s on s.AsId = t.AsId"
+               " left join Kategoria k on k.KatId = t.KatId"
+               " left join (select i.TowId, sum(i.StanMag) as Stan from Istw i where i.TowId in (") +
+           ATowary + ") group by i.TowId) st on st.TowId = t.TowId";
+}
 
 // The column of a refresh's count row that carries the number of goods.
 constexpr const char* KolumnaLiczby = "IleTowarow";
@@ -117,8 +135,12 @@ constexpr int TowarowWPorcji = 10000;
 
 // The portion of goods after the goods id APo (the first portion without it).
 AnsiString ZapytaniePorcjiTowarow(const int* APo) {
+    const AnsiString top = AnsiString("select top ") + IntToStr(TowarowWPorcji) + " ";
+    const AnsiString po = APo ? " where z.TowId > " + IntToStr(*APo) : AnsiString();
+    // The stock of the portion's goods alone: the same ids as the portion,
+    // read as of the same moment by the same statement.
     AnsiString sql =
-        KolumnyTowarow((AnsiString("select top ") + IntToStr(TowarowWPorcji) + " ").c_str()) + ZrodloTowarow;
+        KolumnyTowarow(top.c_str()) + ZrodloTowarow(top + "z.TowId from Towar z" + po + " order by z.TowId");
     if (APo) sql += " where t.TowId > " + IntToStr(*APo);
     return sql + " order by t.TowId";
 }
@@ -129,8 +151,9 @@ AnsiString ZapytaniePorcjiTowarow(const int* APo) {
 // both as of one moment, so no goods added or deleted between two reads can
 // make the number agree with a buffer that is wrong.
 AnsiString ZapytanieZmienionych(TDateTime AOd) {
-    AnsiString sql = KolumnyTowarow() + ", 0 as " + KolumnaLiczby + ZrodloTowarow +
-                     " where t.Zmiana >= " + TdtTools(AOd).ToDBField(TdtTools::fmtSQLAnyDateTime) +
+    const AnsiString od = TdtTools(AOd).ToDBField(TdtTools::fmtSQLAnyDateTime);
+    AnsiString sql = KolumnyTowarow() + ", 0 as " + KolumnaLiczby +
+                     ZrodloTowarow("select z.TowId from Towar z where z.Zmiana >= " + od) + " where t.Zmiana >= " + od +
                      " union all select ";
     for (const TKolumna& k : Kolumny) sql += AnsiString("null as ") + k.Nazwa + ", ";
     return sql + "count(*) as " + KolumnaLiczby + " from Towar";

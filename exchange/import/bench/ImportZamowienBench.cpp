@@ -10,7 +10,9 @@
 // And one order file against a million finished deliveries of other files,
 // with the index of their names and without it, beside an empty history; and
 // one order file against 100,000 customers on PostgreSQL, with the server's
-// compilation of statements to machine code and without it.
+// compilation of statements to machine code and without it; and one order
+// file and a whole goods load against 100,000 goods without statistics and
+// after analyze, with that compilation and without it.
 //
 //   ImportZamowienBench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -31,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,8 +68,12 @@ constexpr int Pozycji = 20;
 
 std::string Folder() {
     static const std::string folder = [] {
-        char wzor[] = "/tmp/feldgate-bench-XXXXXX";
-        return std::string(mkdtemp(wzor));
+        // The user's temporary folder, as every program of the system takes
+        // it: a small /tmp cannot hold the database's copy.
+        const char* tmp = getenv("TMPDIR");
+        std::string wzor = std::string(tmp && *tmp ? tmp : "/tmp") + "/feldgate-bench-XXXXXX";
+        if (!mkdtemp(wzor.data())) throw std::runtime_error("no scratch folder in " + wzor);
+        return wzor;
     }();
     // The folder goes when the program ends: it holds a copy of the whole
     // database, and every run left one behind.
@@ -982,6 +989,72 @@ void JedenPlikWobecKontrahentow(benchmark::State& State, const std::string& Siln
     }
 }
 
+// --- One order file against 100,000 goods without statistics -------------
+//
+// A shop's database after a load, a restore or a large change of the goods
+// has no fresh statistics of the goods tables until the server's autovacuum
+// comes round. Every run refreshes the goods buffer by change, and a session
+// loads it whole once: each is timed with the server's compilation of
+// statements to machine code as the server has it (on by default) and with
+// it off for the session, in interleaved rounds, first without statistics
+// and then after analyze. A plan that crosses the server's bound for
+// compiling waits for the compiler every time; one below it costs the same
+// either way.
+
+void JedenPlikBezStatystykTowarow(benchmark::State& State, const std::string& Silnik) {
+    TSrodowisko& s = Srodowisko(Silnik);
+    const int rundy = getenv("KLV_BENCH_RUNDY") ? std::atoi(getenv("KLV_BENCH_RUNDY")) : 9;
+    const auto Wykonaj = [&](const std::string& ASql) { s.Baza->GetLink()->ExecSQL(ASql, nullptr); };
+    const char* const tabele[] = {"Towar", "Istw"};
+    for (auto _ : State) {
+        // The tables as never analyzed: no statistics, and the server's
+        // autovacuum kept from gathering them while the rounds run.
+        for (const char* t : tabele) {
+            Wykonaj(std::string("alter table ") + t + " set (autovacuum_enabled = false)");
+            Wykonaj(std::string("delete from pg_statistic where starelid = '") + t + "'::regclass");
+            Wykonaj(std::string("update pg_class set reltuples = -1, relpages = 0 where oid = '") + t + "'::regclass");
+        }
+        std::mt19937 los(static_cast<unsigned>(s.NastepnyDokId));
+        const auto Jit = [&](const char* AJit) { return [&, AJit] { Wykonaj(std::string("set jit = ") + AJit); }; };
+        const auto JedenPlik = [&](const std::string& AStan) {
+            const std::vector<TBenchContender> zawodnicy = {
+                ZawodnikJednegoPliku(State, s, los, "jit=off for the session", Jit("off")),
+                ZawodnikJednegoPliku(State, s, los, "jit as the server has it (on)", Jit("on")),
+            };
+            const std::vector<double> sciana =
+                RunBenchRounds("one order file against 100,000 goods, " + AStan + ", " + Silnik, zawodnicy,
+                               zawodnicy[0].Name, rundy, 1, true);
+            std::printf("one order file, %s, 100,000 goods %s: with the server's JIT %.2fx the run without it\n",
+                        Silnik.c_str(), AStan.c_str(), sciana[1]);
+        };
+        const auto Ladowanie = [&](const char* ANazwa, const char* AJit) {
+            return TBenchContender{ANazwa, Jit(AJit), [&] { s.Bufor->WczytajWszystkie(); },
+                                   [&] {
+                                       if (s.Bufor->GetIlosc() < Towary)
+                                           State.SkipWithError("the load did not hold every goods item");
+                                   }};
+        };
+        {
+            const std::vector<TBenchContender> zawodnicy = {
+                Ladowanie("jit=off for the session", "off"),
+                Ladowanie("jit as the server has it (on)", "on"),
+            };
+            const int rundyLadowania = std::max(3, rundy / 3);
+            const std::vector<double> sciana =
+                RunBenchRounds("a whole load of 100,000 goods without statistics, " + Silnik, zawodnicy,
+                               zawodnicy[0].Name, rundyLadowania, 1, true);
+            std::printf("a whole goods load, %s, no statistics: with the server's JIT %.2fx the load without it\n",
+                        Silnik.c_str(), sciana[1]);
+        }
+        JedenPlik("without statistics");
+        for (const char* t : tabele) Wykonaj(std::string("analyze ") + t);
+        JedenPlik("after analyze");
+        Wykonaj("reset jit");
+        for (const char* t : tabele) Wykonaj(std::string("alter table ") + t + " reset (autovacuum_enabled)");
+        UsunNiezaimportowane(s);
+    }
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(ImportWobecKlienta, sqlite, std::string("sqlite"))->Unit(benchmark::kSecond)->Iterations(1);
@@ -1003,6 +1076,10 @@ BENCHMARK_CAPTURE(JedenPlikWobecHistorii, postgresql, std::string("postgresql"))
     ->Iterations(1);
 
 BENCHMARK_CAPTURE(JedenPlikWobecKontrahentow, postgresql, std::string("postgresql"))
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+BENCHMARK_CAPTURE(JedenPlikBezStatystykTowarow, postgresql, std::string("postgresql"))
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 

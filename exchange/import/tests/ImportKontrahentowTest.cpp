@@ -342,6 +342,20 @@ TEST_P(ImportKontrahentow, TheCustomersAreReadWithAPlanTheServerDoesNotCompileAt
     EXPECT_EQ(plan.find("JIT"), std::string::npos) << plan;
 }
 
+// Two customers of one e-mail and no tax number, stored against the order of
+// their ids (the later id first, and the earlier one rewritten after it, so
+// that a plain scan of the table meets the later id first): the order goes
+// to the later id, the last of the two in id order, on both engines.
+TEST_P(ImportKontrahentow, CustomersOfOneEMailStoredOutOfIdOrderGiveTheOrderToTheLaterId) {
+    Klient(901, "Drugi", "", "wspolny@test.invalid", "");
+    Klient(900, "Pierwszy", "", "wspolny@test.invalid", "");
+    Baza->Wykonaj("update Kontrahent set Nazwa = 'Pierwszy!' where KontrId = 900");
+    Polozt("1", Plik({ZamowienieNowego(6401, NowyKontrahent("WS-Y1", "<email>wspolny@test.invalid</email>"))}));
+    ASSERT_TRUE(Uruchom()) << CalyLog();
+    ASSERT_GT(DokId(6401), 0) << CalyLog();
+    EXPECT_EQ(KontrZamowienia(6401), 901);
+}
+
 // A customer with two shop codes cannot be matched by code: the run ends
 // with the reason and takes no order, on both engines alike.
 TEST_P(ImportKontrahentow, ACustomerWithTwoShopCodesEndsTheRunWithTheReason) {

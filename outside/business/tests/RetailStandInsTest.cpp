@@ -626,6 +626,148 @@ TEST_P(RetailStandInsTest, AWholeLoadOfManyPortionsHoldsEveryGoodsAndKeepsItsFie
     EXPECT_EQ(BufferDifferences(Baza.get(), buffer), std::vector<std::string>());
 }
 
+// The stock the buffer holds of every goods item, set against the sum of
+// its warehouses' stock read by a subquery per goods item (a goods item
+// with no stock rows, or only null ones, holds 0). Returns the differences.
+std::vector<std::string> StockDifferences(TKLVBazaDanych* ABaza, TKLVBuforTowarow* ABuffer) {
+    TKMQuery q(nullptr);
+    ABaza->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.GetSQL()->SetText(
+        "select t.TowId, coalesce((select sum(i.StanMag) from Istw i where i.TowId = t.TowId), 0) as Stan "
+        "from Towar t order by t.TowId");
+    q.Open();
+    std::vector<std::string> out;
+    int rows = 0;
+    for (; !q.GetEof(); q.Next(), ++rows) {
+        const int id = q.FieldByName("TowId")->GetAsInteger();
+        const double stock = q.FieldByName("Stan")->GetAsFloat();
+        if (!ABuffer->UstawSieNaTowarze(id)) out.push_back("goods " + std::to_string(id) + " not in the buffer");
+        else if (ABuffer->Pole("Stan")->GetAsFloat() != stock)
+            out.push_back("goods " + std::to_string(id) + ": stock " + ABuffer->Pole("Stan")->GetAsString() +
+                          ", the warehouses' sum " + std::to_string(stock));
+    }
+    if (rows != ABuffer->GetIlosc())
+        out.push_back(std::to_string(rows) + " goods, the buffer holds " + std::to_string(ABuffer->GetIlosc()));
+    return out;
+}
+
+// The stock over every warehouse, as a whole load and a refresh read it:
+// goods with no stock row, with one whose stock is null, with one, two and
+// three warehouses; then a stock changed with its goods, goods gaining and
+// losing warehouses, a goods item deleted with its stock rows.
+TEST_P(RetailStandInsTest, TheStockIsTheSumOfTheGoodsWarehousesOnALoadAndARefresh) {
+    struct TGoods {
+        ~TGoods() {
+            Baza->ExecSQL("delete from Istw where TowId between 900031 and 900039");
+            Baza->ExecSQL("delete from Towar where TowId between 900031 and 900039");
+        }
+        TKLVBazaDanych* Baza;
+    } remove{Baza.get()};
+    Baza->ExecSQL("delete from Istw where TowId between 900031 and 900039");
+    Baza->ExecSQL("delete from Towar where TowId between 900031 and 900039");
+    for (int id = 900031; id <= 900036; ++id)
+        Baza->ExecSQL("insert into Towar (TowId, Kod, Zmiana) values (" + IntToStr(id) + ", 'S" + IntToStr(id) +
+                      "', getdate())");
+    // 900031 none; 900032 a null stock; 900033 one; 900034 two; 900035
+    // three, one of them null; 900036 two that cancel out.
+    Baza->ExecSQL(
+        "insert into Istw (TowId, MagId, StanMag) values (900032, 1, null), (900033, 1, 2.5), (900034, 1, 4), "
+        "(900034, 2, 0.25), (900035, 1, 1), (900035, 2, null), (900035, 3, 7), (900036, 1, 3), (900036, 2, -3)");
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    TKLVBuforTowarow* buffer = Wykazy->GetBuforTowarow();
+    EXPECT_EQ(StockDifferences(Baza.get(), buffer), std::vector<std::string>());
+    struct TCase {
+        int Id;
+        double Stock;
+    };
+    for (const TCase& c : {TCase{900031, 0}, TCase{900032, 0}, TCase{900033, 2.5}, TCase{900034, 4.25},
+                           TCase{900035, 8}, TCase{900036, 0}}) {
+        ASSERT_TRUE(buffer->UstawSieNaTowarze(c.Id)) << c.Id;
+        EXPECT_EQ(buffer->Pole("Stan")->GetAsFloat(), c.Stock) << c.Id;
+    }
+
+    // A fraction read after goods without stock (an integer 0 in SQLite)
+    // stays a fraction.
+    Baza->ExecSQL("update Istw set StanMag = 9.5 where TowId = 900033");
+    Baza->ExecSQL("insert into Istw (TowId, MagId, StanMag) values (900031, 2, 5), (900033, 2, 1)");
+    Baza->ExecSQL("delete from Istw where TowId = 900034 and MagId = 2");
+    Baza->ExecSQL("update Towar set Zmiana = getdate() where TowId in (900031, 900033, 900034)");
+    Wykazy->WczytajZmienioneTowaryDoBufora(false);
+    EXPECT_EQ(StockDifferences(Baza.get(), buffer), std::vector<std::string>());
+    for (const TCase& c : {TCase{900031, 5}, TCase{900033, 10.5}, TCase{900034, 4}, TCase{900035, 8}}) {
+        ASSERT_TRUE(buffer->UstawSieNaTowarze(c.Id)) << c.Id;
+        EXPECT_EQ(buffer->Pole("Stan")->GetAsFloat(), c.Stock) << c.Id;
+    }
+
+    Baza->ExecSQL("delete from Istw where TowId = 900035");
+    Baza->ExecSQL("delete from Towar where TowId = 900035");
+    Wykazy->WczytajZmienioneTowaryDoBufora(false);
+    EXPECT_FALSE(buffer->UstawSieNaTowarze(900035));
+    EXPECT_EQ(StockDifferences(Baza.get(), buffer), std::vector<std::string>());
+    EXPECT_EQ(BufferDifferences(Baza.get(), buffer), std::vector<std::string>());
+}
+
+// On PostgreSQL, a database whose goods tables have no statistics yet (as
+// after a load, a restore or a large change of the goods): the plans of the
+// statements a whole load and a refresh of no changes send stay below the
+// server's bound for compiling a statement to machine code with 100,000
+// goods, each with its stock. The tables are fresh ones of their own schema,
+// never analyzed.
+TEST_P(RetailStandInsTest, TheGoodsReadsArePlannedBelowTheCompileBoundWithoutStatistics) {
+    if (GetParam() != "postgresql") GTEST_SKIP() << "a PostgreSQL planner's bound";
+    std::vector<std::string> reads;
+    TMOdbcLink* link = Baza->GetLink();
+    const auto next = link->OnQuery;
+    link->OnQuery = [next, &reads](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext AContext,
+                                   const Exception* E) {
+        if (AContext == qcBeforeOpen && AText.find(" from Towar t ") != std::string::npos) reads.push_back(AText);
+        if (next) next(L, AText, P, AContext, E);
+    };
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    Wykazy->WczytajZmienioneTowaryDoBufora(false);
+    link->OnQuery = next;
+    ASSERT_EQ(reads.size(), 2u) << "one portion and one refresh";
+
+    struct TSchema {
+        ~TSchema() {
+            Baza->ExecSQL("set search_path to default");
+            Baza->ExecSQL("drop schema if exists bez_statystyk cascade");
+        }
+        TKLVBazaDanych* Baza;
+    } drop{Baza.get()};
+    Baza->ExecSQL("drop schema if exists bez_statystyk cascade");
+    Baza->ExecSQL("create schema bez_statystyk");
+    for (const char* table : {"Towar", "Istw", "Artykul", "Kontrahent", "Jednostka", "Asortyment", "Kategoria"})
+        Baza->ExecSQL(AnsiString("create table bez_statystyk.") + table + " (like public." + table +
+                      " including all) with (autovacuum_enabled = false)");
+    Baza->ExecSQL(
+        "insert into bez_statystyk.Towar (TowId, Kod, Nazwa, JmId, VatId, ArtId, ProducentId, AsId, KatId, "
+        "CenaDet, Aktywny, Zmiana) select g, 'B' || g, 'Towar ' || g, 1, 1, 1, 2, 1, 1, 10, 1, "
+        "timestamp '2026-01-01' from generate_series(1, 100000) as g(i)");
+    Baza->ExecSQL(
+        "insert into bez_statystyk.Istw (TowId, MagId, StanMag) select g, 1, g % 50 from "
+        "generate_series(1, 100000) as g(i)");
+    ASSERT_EQ(One("select count(*) from pg_stats where schemaname = 'bez_statystyk'"), "0");
+    Baza->ExecSQL("set search_path to bez_statystyk");
+    const double bound = std::stod(One("select current_setting('jit_above_cost')").c_str());
+    for (size_t r = 0; r < reads.size(); ++r) {
+        SCOPED_TRACE(r == 0 ? "a whole load's portion" : "a refresh");
+        const std::string& read = reads[r];
+        std::string plan;
+        TKMQuery q(nullptr);
+        Baza->PowiazQuery(&q);
+        q.SetForwardOnly(true);
+        q.GetSQL()->SetText(AnsiString("explain ") + read);
+        q.Open();
+        for (; !q.GetEof(); q.Next()) plan += q.GetFields()->GetFields(0)->GetAsString() + "\n";
+        const size_t cost = plan.find("..");
+        ASSERT_NE(cost, std::string::npos) << plan;
+        EXPECT_LT(std::stod(plan.substr(cost + 2)), bound) << plan;
+        EXPECT_EQ(plan.find("JIT"), std::string::npos) << plan;
+    }
+}
+
 // An infinity or NaN has no text in a statement: the save raises with a
 // plain reason before a statement is sent, and nothing of the record stays.
 TEST_P(RetailStandInsTest, ANumberThatIsNoneNeverReachesAStatement) {
