@@ -456,8 +456,8 @@ TEST_P(PotwierdzeniaTest, AMailThatDidNotGoIsSentOnceByALaterRun) {
         ASSERT_EQ(Mail.Wysylki.size(), 1u) << Sesja->CalyLog();
         EXPECT_EQ(Opcja3(202), c.Status22);
         const std::string noted = Tresc(SystemPath(Eksporter->PlikDokumentowDoWysylkiEmail()));
-        EXPECT_NE(noted.find("202;1;22;900;0;;;\n"), std::string::npos) << noted;
-        EXPECT_NE(noted.find("203;1;23;901;0;;;\n"), std::string::npos) << noted;
+        EXPECT_NE(noted.find("202;1;22;900;0;;;;0\n"), std::string::npos) << noted;
+        EXPECT_NE(noted.find("203;1;23;901;0;;;;0\n"), std::string::npos) << noted;
 
         Mail.Wynik = nullptr;
         NowyEksporter();
