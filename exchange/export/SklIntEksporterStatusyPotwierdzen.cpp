@@ -213,8 +213,8 @@ std::vector<std::pair<AnsiString, AnsiString>> SklIntEksporter::PorzucOstatnieKo
         porzucone.emplace_back(NazwaDokumentuEmail(wpis),
                                Ansi("lista nie zna wyniku drugiej wysyłki tej samej wiadomości (") +
                                    IntToStr(wpis.Proby) +
-                                   Ansi(". próba; program przerwano w jej trakcie); mogła dotrzeć, nie zostanie "
-                                        "wysłana ponownie"));
+                                   Ansi(". próba; program przerwano w jej trakcie albo nie zdołał zapisać jej "
+                                        "wyniku); mogła dotrzeć, nie zostanie wysłana ponownie"));
         ALista.Usun(dokId, dokIdRealizujacy);
     }
     return porzucone;
@@ -225,7 +225,7 @@ AnsiString SklIntEksporter::NazwaDokumentuEmail(const TKLVPonowienieEmail& AWpis
         TDmKLVDokument zamowienie(nullptr, FWykazy), realizujacy(nullptr, FWykazy);
         OdczytajDokumentyEmail(AWpis, zamowienie, realizujacy);
         return NazwaDoLogu(realizujacy.GetNrDok()) + Ansi(" zamówienia ") + NazwaDoLogu(zamowienie.GetNrDok());
-    } catch (const Exception&) {
+    } catch (...) {
         // Named by its ids, as a document that cannot be read is elsewhere.
     }
     return Ansi("zamówienia DokId ") + IntToStr(AWpis.DokId);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -100,15 +102,17 @@ void TKLVPonowieniaEmail::Wczytaj() {
     FTresc.clear();
     FTresc.shrink_to_fit();
     if (!FileExists(FPlik)) return;
-    std::ifstream plik(SystemPath(FPlik), std::ios::binary | std::ios::ate);
+    std::ifstream plik(SystemPath(FPlik), std::ios::binary);
     if (!plik) throw Exception(BladOdczytu(FPlik));
     // Read whole into a string of its size: a line of any length is held
     // once, and what is no document's is kept as a view of it.
-    const std::streamoff rozmiar = plik.tellg();
-    if (rozmiar < 0 || !plik.seekg(0)) throw Exception(BladOdczytu(FPlik));
-    FTresc.resize(static_cast<size_t>(rozmiar));
-    plik.read(FTresc.data(), rozmiar);
-    if (plik.bad() || plik.gcount() != rozmiar) throw Exception(BladOdczytu(FPlik));
+    std::error_code blad;
+    const std::uintmax_t rozmiar = std::filesystem::file_size(SystemPath(FPlik), blad);
+    if (!blad) FTresc.reserve(static_cast<size_t>(rozmiar));
+    std::vector<char> bufor(size_t{1} << 16);
+    while (plik.read(bufor.data(), static_cast<std::streamsize>(bufor.size())) || plik.gcount() > 0)
+        FTresc.append(bufor.data(), static_cast<size_t>(plik.gcount()));
+    if (plik.bad()) throw Exception(BladOdczytu(FPlik));
     const std::string_view tresc = FTresc;
     int nr = 0;
     for (size_t poczatek = 0; poczatek < tresc.size();) {
