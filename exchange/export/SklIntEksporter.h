@@ -168,7 +168,7 @@ public:
     void WyslijDokumentyNaEmail();
     static constexpr int MaksProbWysylkiEmail = 10;
     // Messages under one Message-ID that may reach the customer.
-    static constexpr int NajwiecejKopiiEmail = 2;
+    static constexpr int NajwiecejKopiiEmail = TKLVPonowienieEmail::NajwiecejKopii;
     // The wait after the first refusal for now, doubled after each next one
     // up to the longest (minutes).
     static constexpr int PierwszaPrzerwaPonowieniaEmailMin = 15;

@@ -23,8 +23,6 @@ const char* const Naglowek =
     "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci;Kopie\n";
 constexpr size_t PolaDawne = 5, PolaBezKopii = 8, Pola = 9;
 constexpr std::string_view ZnacznikUtf8 = "\xEF\xBB\xBF";
-// No more than two messages under one id ever go.
-constexpr int NajwiecejKopii = 2;
 
 bool CzytajLiczbe(std::string_view APole, int& ALiczba) {
     const size_t cyfry = APole.rfind('-', 0) == 0 ? 1 : 0;
@@ -79,8 +77,8 @@ bool CzytajWpis(std::string_view ALinia, TKLVPonowienieEmail& AWpis) {
         AWpis.Kopie = AWpis.IdWiadomosci.empty() ? 0 : 1;
     }
     if (pola.size() == Pola) {
-        if (!CzytajLiczbe(pola[8], AWpis.Kopie) || AWpis.Kopie < 0 || AWpis.Kopie > NajwiecejKopii ||
-            (AWpis.Kopie > 0 && AWpis.IdWiadomosci.empty()))
+        if (!CzytajLiczbe(pola[8], AWpis.Kopie) || AWpis.Kopie < 0 ||
+            AWpis.Kopie > TKLVPonowienieEmail::NajwiecejKopii || (AWpis.Kopie > 0 && AWpis.IdWiadomosci.empty()))
             return false;
     }
     return AWpis.DokId > 0 && AWpis.DokIdRealizujacy > 0 && AWpis.Proby >= 0;

@@ -45,8 +45,12 @@ struct TKLVPonowienieEmail {
     TDateTime NastepnaProba = 0;
     std::string IdWiadomosci;
     // The messages under IdWiadomosci that may have reached the server: 0
-    // when there is no id, 1 or 2 (the last that may go) when there is.
+    // when there is no id, 1 up to NajwiecejKopii (the last that may go)
+    // when there is.
     int Kopie = 0;
+    // No more messages than these ever go under one id, whatever kills
+    // come between them.
+    static constexpr int NajwiecejKopii = 2;
 };
 
 // A line of the file that is not a document's.

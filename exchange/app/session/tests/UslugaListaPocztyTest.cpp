@@ -350,6 +350,44 @@ TEST_F(UslugaListaPoczty, AHugeLineThatIsNoDocumentIsKeptWholeAndItsWarningQuote
     EXPECT_EQ(Wystapienia(log, "|WARNING|Wiersz "), 1u);
 }
 
+// The worker's peak memory after the run's exchange, as the service logs
+// it; 0 where the log has no such line.
+long long SzczytPamieci(const std::string& ALog) {
+    static const std::regex Szczyt("po wymianie danych.*szczytowe użycie pamięci\\): ([0-9]+) B");
+    std::smatch m;
+    return std::regex_search(ALog, m, Szczyt) ? std::stoll(m[1]) : 0;
+}
+
+// A huge line that is no document's is held once while the list is read,
+// checked and written back: a run with a 64 MiB line peaks less than twice
+// the line's size above the same run with a short one, where each copy of
+// the line the reading made added its whole size (four of them: 262 MB more).
+TEST_F(UslugaListaPoczty, AHugeLineThatIsNoDocumentIsHeldOnceByTheRun) {
+    DoRealizacji();
+    const std::vector<std::string> dokumenty = ZanotowaneBezWysylki();
+    // Nothing goes in either run: the same work but for the line.
+    UstawPoczte(smtptest::PortBezSerwera());
+    constexpr size_t Rozmiar = size_t{64} << 20;
+    const auto przebieg = [&](size_t ADlugosc) {
+        ZapiszListe(dokumenty, "9001;" + std::string(ADlugosc, 'x') + "\n");
+        const long long szczyt = SzczytPamieci(Wymiana());
+        EXPECT_GT(szczyt, 0) << "no peak in the log";
+        return szczyt;
+    };
+    const long long krotki = przebieg(16);
+    const long long dlugi = przebieg(Rozmiar);
+    EXPECT_LT(dlugi - krotki, 2 * static_cast<long long>(Rozmiar))
+        << "a run with the short line peaked at " << krotki << " B, with the 64 MiB line at " << dlugi << " B";
+    EXPECT_EQ(
+        CzytajBajty(Lista()).size(), Naglowek.size() + 1 + 5 + Rozmiar + 1 +
+                                         [&] {
+                                             size_t n = 0;
+                                             for (const std::string& d : dokumenty) n += d.size() + 1;
+                                             return n;
+                                         }())
+        << "the line was not kept whole";
+}
+
 // A refusal for now first noted while the clock stood a month ahead: once
 // the clock is back, the configured days of tries (5) count from the first
 // refusal of the run that meets it, as for the documents first refused
