@@ -16,6 +16,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "exchange/app/TOnKomunikat.h"
 #include "exchange/export/TKLVPonowieniaEmail.h"
@@ -34,6 +36,7 @@
 class DefinicjePol;
 class SkIntKLVKonfig;
 class TDmKLVWDWykazy;
+class TDmKLVDokument;
 class TDmPdf2Email;
 class TKMQuery;
 class TStrings;
@@ -141,27 +144,31 @@ public:
     // is stored, so that no mail is lost to a failure or a kill.
     void ZapiszStatusyPotwierdzen(const MapaPotwierdzen& Potwierdzenia);
     // Mails the noted documents that are due, the oldest orders first. A
-    // sent one leaves the list. One the server refused for good stays for
-    // the next run, up to MaksProbWysylkiEmail tries; one it refused for now
-    // (4xx) waits PrzerwaPonowieniaEmail and is tried for the configured
-    // DniPonawianiaEmail from its first refusal (a first refusal noted
-    // ahead of now counts from now); one whose whole text went out without
-    // the server's answer goes once more, at the next run, with its
-    // Message-ID. Each of these counts a try and lets the documents after
-    // it go, and each is given up with a SEVERE line naming the document's
-    // number. When the server cannot be reached, its connection breaks or
-    // the account cannot work, nothing more is tried in this run and no try
-    // is counted; but a connection the server closed once it had the whole
-    // message counts a try and keeps the Message-ID, as the server may hold
-    // the message, and a second message that may have reached it gives the
-    // document up.
-    // A stop ends it at once. Each message's Message-ID is noted in the list
-    // before it goes, so that a send cut off by a kill goes again as the
-    // same message; where the list cannot be written nothing goes. A next
-    // try set further ahead than the longest wait (a clock that was set
-    // ahead) is brought back to that wait from now.
+    // sent one leaves the list. Each try is counted, and its message noted
+    // under its Message-ID, in one write of the list before the send starts;
+    // a send that never reached the server (it could not be reached, its
+    // connection broke before it answered the message, the account cannot
+    // work, a stop before the message went out) gives its try back, and
+    // nothing more is tried in this run. One the server refused for good
+    // stays for the next run, up to MaksProbWysylkiEmail tries; one it
+    // refused for now (4xx) waits PrzerwaPonowieniaEmail and is tried for
+    // the configured DniPonawianiaEmail from its first refusal (a first
+    // refusal noted ahead of now counts from now); one whose whole text went
+    // out without the server's answer (or whose connection the server closed
+    // once it had the whole message) goes once more, at the next run, with
+    // its Message-ID. Each of these lets the documents after it go, and each
+    // is given up with a SEVERE line naming the document's number. A
+    // message that may have reached the server counts as a copy of it: a
+    // second copy that may have reached it, or one the run found noted and
+    // never answered (a kill in it), gives the document up, so that at most
+    // NajwiecejKopiiEmail go whatever kills come between. A stop ends it at
+    // once; where the list cannot be written nothing goes. A next try set
+    // further ahead than the longest wait (a clock that was set ahead) is
+    // brought back to that wait from now.
     void WyslijDokumentyNaEmail();
     static constexpr int MaksProbWysylkiEmail = 10;
+    // Messages under one Message-ID that may reach the customer.
+    static constexpr int NajwiecejKopiiEmail = TKLVPonowienieEmail::NajwiecejKopii;
     // The wait after the first refusal for now, doubled after each next one
     // up to the longest (minutes).
     static constexpr int PierwszaPrzerwaPonowieniaEmailMin = 15;
@@ -205,13 +212,19 @@ private:
     // AMoglaDotrzec whether the server may hold the message all the same.
     TKLVBladPoczty WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod, AnsiString& ANazwa,
                                          bool& AMoglaDotrzec);
-    // Counts a failed try on the noted document and sets when the next may
-    // go; the reason to give it up, or empty. AMoglaDotrzec: the server may
-    // hold the message of this try. AWyslanaWczesniej: its Message-ID was
-    // noted before this try, so a message under it may have reached the
-    // server already.
-    AnsiString ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad, bool AMoglaDotrzec,
-                                   bool AWyslanaWczesniej) const;
+    // After a failed try, counted already with its message: sets when the
+    // next may go; the reason to give the document up, or empty.
+    // AMoglaDotrzec: the server may hold the message of this try.
+    AnsiString OcenNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad, bool AMoglaDotrzec) const;
+    // Takes off the list each document whose last copy went and whose end
+    // the list never learnt (the program was killed in that send); for each
+    // its name and the reason for the log.
+    std::vector<std::pair<AnsiString, AnsiString>> PorzucOstatnieKopieBezOdpowiedzi(TKLVPonowieniaEmail& ALista);
+    // The noted document's realising document and order as the log names
+    // them, or the order's id where they cannot be read.
+    AnsiString NazwaDokumentuEmail(const TKLVPonowienieEmail& AWpis);
+    void OdczytajDokumentyEmail(const TKLVPonowienieEmail& AWpis, TDmKLVDokument& AZamowienie,
+                                TDmKLVDokument& ARealizujacy);
     // The list read, each of its lines that is no document's warned of once
     // in the exporter's life, quoting the line's start.
     void WczytajListeEmail(TKLVPonowieniaEmail& ALista);
@@ -226,7 +239,9 @@ private:
     // The list could not be written in this run: nothing more is noted or
     // mailed until the next.
     bool FListaEmailNiezapisana = false;
-    std::set<std::string> FOstrzezoneWierszeEmail;
+    // The lines of the list that are no documents' and were warned of, by
+    // the hash of their bytes and their length.
+    std::set<std::pair<size_t, size_t>> FOstrzezoneWierszeEmail;
     // The readers, one per list element the run meets.
     void EksportujDaneSklepu();
     void EksportujJednostki();

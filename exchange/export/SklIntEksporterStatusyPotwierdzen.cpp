@@ -3,10 +3,12 @@
 // realising documents of realised orders are noted and mailed when so
 // configured; a mail that fails stays noted for a later run.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "exchange/app/FolderDanych.h"
@@ -108,7 +110,12 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
     TKLVPonowieniaEmail lista(PlikDokumentowDoWysylkiEmail());
     WczytajListeEmail(lista);
     const TDateTime teraz = Now();
-    if (OgraniczOdlegleProby(lista, teraz) && !ZapiszListeEmail(lista)) return;
+    const bool ograniczono = OgraniczOdlegleProby(lista, teraz);
+    // Given up before anything goes, so that no third message follows them.
+    const std::vector<std::pair<AnsiString, AnsiString>> porzucone = PorzucOstatnieKopieBezOdpowiedzi(lista);
+    if ((ograniczono || !porzucone.empty()) && !ZapiszListeEmail(lista)) return;
+    for (const auto& [nazwa, rezygnacja] : porzucone)
+        Komunikat(Ansi("Rezygnuję z wysyłki na Email dokumentu realizacji ") + nazwa + ": " + rezygnacja, plSevere);
     // A document refused for now waits its interval.
     std::vector<std::pair<int, int>> nalezne;
     for (const auto& [klucz, wpis] : lista.Wpisy())
@@ -118,17 +125,28 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
     for (const auto& [dokId, dokIdRealizujacy] : nalezne) {
         if (Zatrzymano()) return;
         TKLVPonowienieEmail& wpis = *lista.Znajdz(dokId, dokIdRealizujacy);
+        // As it stood before this try: a send that never reached the server
+        // gives its try back.
+        const TKLVPonowienieEmail przed = wpis;
         // A Message-ID noted already was a send that may have reached the
         // server (its answer never came, or the program was killed in it):
         // the document goes again as that message.
-        const bool wyslanaWczesniej = !wpis.IdWiadomosci.empty();
-        if (!wyslanaWczesniej) {
+        if (wpis.IdWiadomosci.empty()) {
             if (!nadawca) nadawca = NadawcaEmail();
             wpis.IdWiadomosci = NowyIdWiadomosciEmail(*nadawca);
+            wpis.Kopie = 0;
         }
-        // Noted before the send, so that a kill in the middle of it leaves
-        // the id for the next run, and nothing goes that the list could not
-        // take off again.
+        // The try and its message are counted in the same write that notes
+        // the id, before the send starts: a kill anywhere in the send leaves
+        // them counted, so that no kill lets a further copy go, and nothing
+        // goes that the list could not take off again.
+        const TDateTime chwila = Now();
+        ++wpis.Proby;
+        ++wpis.Kopie;
+        // A first try ahead of now was noted while the clock stood ahead: the
+        // days of tries counted from it would last until the clock caught up
+        // with it and those days more.
+        if (wpis.PierwszaProba == 0 || wpis.PierwszaProba > chwila) wpis.PierwszaProba = chwila;
         if (!ZapiszListeEmail(lista)) return;
         AnsiString powod, nazwa;
         bool moglaDotrzec = false;
@@ -139,22 +157,29 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
             --pozostale;
             continue;
         }
-        // The server did not take this message and cannot hold it: the next
-        // send may be a new one.
-        if (!moglaDotrzec && !wyslanaWczesniej) wpis.IdWiadomosci.clear();
+        // The others would fail alike, each after its own wait.
+        const bool wstrzymajPozostale = blad == TKLVBladPoczty::Serwer || blad == TKLVBladPoczty::Konfiguracja;
+        if (!moglaDotrzec && (wstrzymajPozostale || blad == TKLVBladPoczty::Przerwano)) {
+            // The server was never reached, the account cannot work, or the
+            // send ended before the message went out: no try, and the id as
+            // it was (a new one off again).
+            wpis = przed;
+        } else if (!moglaDotrzec) {
+            // The server answered this message or it never went: it holds no
+            // copy of this try.
+            if (--wpis.Kopie == 0) wpis.IdWiadomosci.clear();
+        }
         if (blad == TKLVBladPoczty::Przerwano) {
             ZapiszListeEmail(lista);
             return;
         }
         --pozostale;
-        // The others would fail alike, each after its own wait.
-        const bool wstrzymajPozostale = blad == TKLVBladPoczty::Serwer || blad == TKLVBladPoczty::Konfiguracja;
         // Such a failure counts no try on the document, but a message that
         // may have reached the server is a try of it all the same, and a
         // second such one its last.
         if (!wstrzymajPozostale || moglaDotrzec) {
             if (nazwa.empty()) nazwa = Ansi("zamówienia DokId ") + IntToStr(dokId);
-            const AnsiString rezygnacja = ZapiszNieudanaProbe(wpis, blad, moglaDotrzec, wyslanaWczesniej);
+            const AnsiString rezygnacja = OcenNieudanaProbe(wpis, blad, moglaDotrzec);
             if (!rezygnacja.empty()) {
                 Komunikat(Ansi("Rezygnuję z wysyłki na Email dokumentu realizacji ") + nazwa + ": " + rezygnacja +
                               Ansi("; ostatnia próba: ") + powod,
@@ -177,10 +202,50 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
     }
 }
 
+std::vector<std::pair<AnsiString, AnsiString>> SklIntEksporter::PorzucOstatnieKopieBezOdpowiedzi(
+    TKLVPonowieniaEmail& ALista) {
+    std::vector<std::pair<AnsiString, AnsiString>> porzucone;
+    std::vector<std::pair<int, int>> klucze;
+    for (const auto& [klucz, wpis] : ALista.Wpisy())
+        if (wpis.Kopie >= NajwiecejKopiiEmail) klucze.push_back(klucz);
+    for (const auto& [dokId, dokIdRealizujacy] : klucze) {
+        const TKLVPonowienieEmail& wpis = *ALista.Znajdz(dokId, dokIdRealizujacy);
+        porzucone.emplace_back(NazwaDokumentuEmail(wpis),
+                               Ansi("lista nie zna wyniku drugiej wysyłki tej samej wiadomości (") +
+                                   IntToStr(wpis.Proby) +
+                                   Ansi(". próba; program przerwano w jej trakcie albo nie zdołał zapisać jej "
+                                        "wyniku); mogła dotrzeć, nie zostanie wysłana ponownie"));
+        ALista.Usun(dokId, dokIdRealizujacy);
+    }
+    return porzucone;
+}
+
+AnsiString SklIntEksporter::NazwaDokumentuEmail(const TKLVPonowienieEmail& AWpis) {
+    try {
+        TDmKLVDokument zamowienie(nullptr, FWykazy), realizujacy(nullptr, FWykazy);
+        OdczytajDokumentyEmail(AWpis, zamowienie, realizujacy);
+        return NazwaDoLogu(realizujacy.GetNrDok()) + Ansi(" zamówienia ") + NazwaDoLogu(zamowienie.GetNrDok());
+    } catch (...) {
+        // Named by its ids, as a document that cannot be read is elsewhere.
+    }
+    return Ansi("zamówienia DokId ") + IntToStr(AWpis.DokId);
+}
+
+void SklIntEksporter::OdczytajDokumentyEmail(const TKLVPonowienieEmail& AWpis, TDmKLVDokument& AZamowienie,
+                                             TDmKLVDokument& ARealizujacy) {
+    if (AWpis.SklepId > 0) AZamowienie.OdczytajKopieZeSklepu(AWpis.SklepId, AWpis.SklepDokId, false);
+    else AZamowienie.Odczytaj(AWpis.DokId);
+    if (AZamowienie.GetKopiaZeSklepu())
+        ARealizujacy.OdczytajKopieZeSklepu(AWpis.SklepId, AWpis.DokIdRealizujacy, false);
+    else ARealizujacy.Odczytaj(AWpis.DokIdRealizujacy);
+}
+
 void SklIntEksporter::WczytajListeEmail(TKLVPonowieniaEmail& ALista) {
     ALista.Wczytaj();
     for (const TKLVWierszPonowien& w : ALista.Nieodczytane()) {
-        if (!FOstrzezoneWierszeEmail.insert(w.Tekst).second) continue;
+        // Remembered by its hash and length: the line itself may be huge,
+        // and the list keeps it anyway.
+        if (!FOstrzezoneWierszeEmail.emplace(std::hash<std::string_view>()(w.Tekst), w.Tekst.size()).second) continue;
         std::string_view tekst = w.Tekst;
         if (!tekst.empty() && tekst.back() == '\r') tekst.remove_suffix(1);
         Komunikat(Ansi("Wiersz ") + IntToStr(w.Nr) + Ansi(" listy dokumentów do ponownej wysyłki na Email ") +
@@ -237,19 +302,14 @@ AnsiString SklIntEksporter::NadawcaEmail() {
     return nadawca;
 }
 
-AnsiString SklIntEksporter::ZapiszNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad, bool AMoglaDotrzec,
-                                                bool AWyslanaWczesniej) const {
+AnsiString SklIntEksporter::OcenNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad,
+                                              bool AMoglaDotrzec) const {
     const TDateTime teraz = Now();
-    ++AWpis.Proby;
-    // A first try ahead of now was noted while the clock stood ahead: the
-    // days of tries counted from it would last until the clock caught up
-    // with it and those days more.
-    if (AWpis.PierwszaProba == 0 || AWpis.PierwszaProba > teraz) AWpis.PierwszaProba = teraz;
     AWpis.NastepnaProba = 0;
     if (AMoglaDotrzec) {
         // Once more, as the same message: without the server's answer it
         // never took the message over, but it may well hold it.
-        if (AWyslanaWczesniej)
+        if (AWpis.Kopie >= NajwiecejKopiiEmail)
             return Ansi("serwer po raz drugi nie potwierdził przyjęcia całej wiadomości (") + IntToStr(AWpis.Proby) +
                    Ansi(". próba); mogła dotrzeć, nie zostanie wysłana ponownie");
         return AnsiString();
@@ -281,11 +341,7 @@ TKLVBladPoczty SklIntEksporter::WyslijDokumentNaEmail(const TKLVPonowienieEmail&
     try {
         auto zamowienie = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
         auto realizujacy = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
-        if (AWpis.SklepId > 0) zamowienie->OdczytajKopieZeSklepu(AWpis.SklepId, AWpis.SklepDokId, false);
-        else zamowienie->Odczytaj(AWpis.DokId);
-        if (zamowienie->GetKopiaZeSklepu())
-            realizujacy->OdczytajKopieZeSklepu(AWpis.SklepId, AWpis.DokIdRealizujacy, false);
-        else realizujacy->Odczytaj(AWpis.DokIdRealizujacy);
+        OdczytajDokumentyEmail(AWpis, *zamowienie, *realizujacy);
         ANazwa = NazwaDoLogu(realizujacy->GetNrDok()) + Ansi(" zamówienia ") + NazwaDoLogu(zamowienie->GetNrDok());
 
         int odbiorca;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <regex>
 
 #include "exchange/export/tests/PotwierdzeniaTestSupport.h"
 #include "outside/business/TDmKLVWDWykazy.h"
@@ -456,8 +458,8 @@ TEST_P(PotwierdzeniaTest, AMailThatDidNotGoIsSentOnceByALaterRun) {
         ASSERT_EQ(Mail.Wysylki.size(), 1u) << Sesja->CalyLog();
         EXPECT_EQ(Opcja3(202), c.Status22);
         const std::string noted = Tresc(SystemPath(Eksporter->PlikDokumentowDoWysylkiEmail()));
-        EXPECT_NE(noted.find("202;1;22;900;0;;;\n"), std::string::npos) << noted;
-        EXPECT_NE(noted.find("203;1;23;901;0;;;\n"), std::string::npos) << noted;
+        EXPECT_NE(noted.find("202;1;22;900;0;;;;0\n"), std::string::npos) << noted;
+        EXPECT_NE(noted.find("203;1;23;901;0;;;;0\n"), std::string::npos) << noted;
 
         Mail.Wynik = nullptr;
         NowyEksporter();
@@ -497,6 +499,70 @@ TEST_P(PotwierdzeniaTest, AMailTheServerKeepsRefusingIsGivenUpAtTheBound) {
     Uruchom();
     EXPECT_EQ(proby(), SklIntEksporter::MaksProbWysylkiEmail);
     EXPECT_EQ(Mail.Wysylki.size() - proby(), 1);
+}
+
+// Each outcome of a send as the list keeps it, from a document noted afresh
+// or one whose earlier message under its id may be with the server: the try
+// counted before the send stays counted once, or is given back where the
+// server was never reached; the message stays counted as a copy only where
+// the server may hold it, and a second such copy, or one the list found
+// noted and never answered, gives the document up.
+TEST_P(PotwierdzeniaTest, EachOutcomeOfASendCountsItsTryAndItsCopyOnce) {
+    ZamowieniaWielu(*Dane);
+    Sesja->Konfig.WysylajPotwPdfEMail = true;
+    Uruchom();
+    const std::string Naglowek =
+        "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci;Kopie\n";
+    const std::string Czas = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}";
+    const std::string Id = "<[^;<>]+@[^;<>]+>";
+    const std::string Wyslana = "202;1;22;900;1;2026-01-02 03:04:05;;<1.2_3.klv@example.test>;1";
+    const struct {
+        const char* Name;
+        std::string Przed;
+        TKLVBladPoczty Kind;
+        // The document's line after the run, or empty when it was given up.
+        std::string Po;
+        const char* Rezygnacja;
+    } cases[] = {
+        {"server down", "202;1;22;900;0;;;;0", TKLVBladPoczty::Serwer, "202;1;22;900;0;;;;0", nullptr},
+        {"account refused", "202;1;22;900;0;;;;0", TKLVBladPoczty::Konfiguracja, "202;1;22;900;0;;;;0", nullptr},
+        {"stopped", "202;1;22;900;0;;;;0", TKLVBladPoczty::Przerwano, "202;1;22;900;0;;;;0", nullptr},
+        {"refused for good", "202;1;22;900;0;;;;0", TKLVBladPoczty::Wiadomosc, "202;1;22;900;1;" + Czas + ";;;0",
+         nullptr},
+        {"refused for now", "202;1;22;900;0;;;;0", TKLVBladPoczty::OdmowaChwilowa,
+         "202;1;22;900;1;" + Czas + ";" + Czas + ";;0", nullptr},
+        {"never answered", "202;1;22;900;0;;;;0", TKLVBladPoczty::BezOdpowiedzi,
+         "202;1;22;900;1;" + Czas + ";;" + Id + ";1", nullptr},
+        {"server down, sent before", Wyslana, TKLVBladPoczty::Serwer, Wyslana, nullptr},
+        {"refused for good, sent before", Wyslana, TKLVBladPoczty::Wiadomosc,
+         "202;1;22;900;2;2026-01-02 03:04:05;;<1.2_3.klv@example.test>;1", nullptr},
+        {"never answered, sent before", Wyslana, TKLVBladPoczty::BezOdpowiedzi, "",
+         "serwer po raz drugi nie potwierdził przyjęcia całej wiadomości (2. próba)"},
+        {"the second copy's end never noted", "202;1;22;900;2;2026-01-02 03:04:05;;<1.2_3.klv@example.test>;2",
+         TKLVBladPoczty::Brak, "", "lista nie zna wyniku drugiej wysyłki tej samej wiadomości (2. próba; "},
+    };
+    const std::string plik = SystemPath(Eksporter->PlikDokumentowDoWysylkiEmail());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(plik, std::ios::binary) << Naglowek + c.Przed + "\n";
+        Mail.Wysylki.clear();
+        Mail.Wynik = [&](const std::string&) { return c.Kind; };
+        Uruchom();
+        const std::string lista = Tresc(plik);
+        if (c.Po.empty()) EXPECT_EQ(lista, Naglowek);
+        else EXPECT_TRUE(std::regex_match(lista, std::regex(Naglowek + c.Po + "\n"))) << lista;
+        if (c.Kind == TKLVBladPoczty::BezOdpowiedzi && !c.Po.empty())
+            EXPECT_NE(lista.find(";" + Mail.IdWiadomosciPoczty + ";"), std::string::npos) << lista;
+        // The one that was given up without a send was not sent.
+        EXPECT_EQ(Mail.Wysylki.size(), c.Kind == TKLVBladPoczty::Brak ? 0u : 1u);
+        if (c.Rezygnacja)
+            EXPECT_TRUE(Sesja->Zalogowano(
+                std::string("Rezygnuję z wysyłki na Email dokumentu realizacji FV 900/2024 zamówienia ZO/22/2024: ") +
+                    c.Rezygnacja,
+                plSevere))
+                << Sesja->CalyLog();
+        else EXPECT_FALSE(Sesja->Zalogowano("Rezygnuję")) << Sesja->CalyLog();
+    }
 }
 
 TEST_P(PotwierdzeniaTest, TheMailTextsComeFromTheUsersConfigurationOrSignatures) {

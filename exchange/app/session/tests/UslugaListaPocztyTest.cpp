@@ -6,7 +6,8 @@
 // byte-order mark reads as nothing; a list that cannot be written lets
 // nothing go and says so once a run; a kill in the middle of a send, or a
 // server that saves the message and drops the connection, leaves the message
-// to go again as the same message; a next try set far ahead waits no longer
+// to go again as the same message, and no number of kills more than once;
+// a next try set far ahead waits no longer
 // than the longest wait, and a first try noted ahead counts from now.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ namespace {
 using Zegar = std::chrono::steady_clock;
 
 const std::string Naglowek =
-    "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci";
+    "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci;Kopie";
 
 size_t Wystapienia(const std::string& ATekst, const std::string& AFragment) {
     size_t n = 0;
@@ -97,7 +98,7 @@ protected:
     std::vector<std::string> ZanotowaneBezWysylki() {
         UstawPoczte(smtptest::PortBezSerwera());
         Wymiana();
-        static const std::regex Dokument("[0-9]{1,9};[0-9]{1,9};[0-9]{1,9};[0-9]{1,9};0;;;");
+        static const std::regex Dokument("[0-9]{1,9};[0-9]{1,9};[0-9]{1,9};[0-9]{1,9};0;;;;0");
         std::vector<std::string> dokumenty;
         for (const std::string& w : Wiersze(CzytajBajty(Lista())))
             if (std::regex_match(w, Dokument)) dokumenty.push_back(w);
@@ -254,6 +255,49 @@ TEST_F(UslugaListaPoczty, AMailCutOffByAKillGoesAgainOnlyAsTheSameMessage) {
     EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
 }
 
+// Killed again and again while the server holds the whole message and has
+// not answered its end: each try is counted with its message before it
+// goes, so the first document goes twice, is given up before anything goes
+// at the third run, naming its second try, and no later kill or working
+// server adds a copy; the second document, cut off by the third kill, goes
+// once more; each document arrives under one Message-ID.
+TEST_F(UslugaListaPoczty, KillsInTheMiddleOfSendsLeaveAtMostTwoCopiesOfADocument) {
+    DoRealizacji();
+    Sql("update Kontrahent set EMail = 'pozno@example.test'");
+    std::string wszystko;
+    for (size_t zabicie = 1; zabicie <= 3; ++zabicie) {
+        SCOPED_TRACE(zabicie);
+        Start();
+        // The server saves the message before it keeps its answer back.
+        ASSERT_TRUE(CzekajNa([&] { return Smtp.Messages().size() >= zabicie; })) << LogBiegu();
+        kill(Pid, SIGKILL);
+        waitpid(Pid, nullptr, 0);
+        Pid = -1;
+        wszystko += LogBiegu();
+        ASSERT_EQ(Smtp.Messages().size(), zabicie) << LogBiegu();
+    }
+
+    Sql("update Kontrahent set EMail = 'klient' || KontrId || '@example.test'");
+    wszystko += Wymiana();
+    const auto idy = IdyWedlugTematu();
+    ASSERT_GT(idy.size(), 2u) << wszystko;
+    size_t kopii = 0, dwukrotnie = 0;
+    for (const auto& [temat, id] : idy) {
+        EXPECT_LE(id.size(), 2u) << temat;
+        EXPECT_EQ(std::set<std::string>(id.begin(), id.end()).size(), 1u) << temat;
+        kopii += id.size();
+        if (id.size() == 2) ++dwukrotnie;
+    }
+    EXPECT_EQ(dwukrotnie, 2u) << wszystko;
+    EXPECT_EQ(kopii, idy.size() + 2) << wszystko;
+    EXPECT_EQ(Wystapienia(wszystko, "|SEVERE |"), 1u) << wszystko;
+    EXPECT_EQ(Wystapienia(wszystko, "|SEVERE |Rezygnuję z wysyłki na Email dokumentu realizacji "), 1u) << wszystko;
+    EXPECT_EQ(Wystapienia(wszystko, "drugiej wysyłki tej samej wiadomości (2. próba; "), 1u) << wszystko;
+    EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
+    Wymiana();
+    EXPECT_EQ(Smtp.Messages().size(), kopii);
+}
+
 // A next try far ahead, as a clock set ahead leaves it: the run brings it
 // back to the longest wait (4 hours) from its now, and the document goes
 // once that has passed, not a minute before.
@@ -270,7 +314,7 @@ TEST_F(UslugaListaPoczty, ANextTryFarAheadWaitsNoLongerThanTheLongestWait) {
     std::string log = WymianaO(teraz);
     EXPECT_EQ(Smtp.Messages().size(), dokumenty.size() - 1) << log;
     EXPECT_EQ(CzytajBajty(Lista()),
-              Naglowek + "\n" + pierwszy + ";1;" + CzasListy(teraz) + ";" + CzasListy(za4h) + ";\n");
+              Naglowek + "\n" + pierwszy + ";1;" + CzasListy(teraz) + ";" + CzasListy(za4h) + ";;0\n");
     log = WymianaO(za4h - 60);
     EXPECT_EQ(Smtp.Messages().size(), dokumenty.size() - 1) << log;
     log = WymianaO(za4h);
@@ -304,6 +348,44 @@ TEST_F(UslugaListaPoczty, AHugeLineThatIsNoDocumentIsKeptWholeAndItsWarningQuote
         std::to_string(wiersz.size()) + "\\)$");
     EXPECT_TRUE(std::regex_search(ostrzezenie, Cytat)) << ostrzezenie.substr(0, 500);
     EXPECT_EQ(Wystapienia(log, "|WARNING|Wiersz "), 1u);
+}
+
+// The worker's peak memory after the run's exchange, as the service logs
+// it; 0 where the log has no such line.
+long long SzczytPamieci(const std::string& ALog) {
+    static const std::regex Szczyt("po wymianie danych.*szczytowe użycie pamięci\\): ([0-9]+) B");
+    std::smatch m;
+    return std::regex_search(ALog, m, Szczyt) ? std::stoll(m[1]) : 0;
+}
+
+// A huge line that is no document's is held once while the list is read,
+// checked and written back: a run with a 64 MiB line peaks less than twice
+// the line's size above the same run with a short one, where each copy of
+// the line the reading made added its whole size (four of them: 262 MB more).
+TEST_F(UslugaListaPoczty, AHugeLineThatIsNoDocumentIsHeldOnceByTheRun) {
+    DoRealizacji();
+    const std::vector<std::string> dokumenty = ZanotowaneBezWysylki();
+    // Nothing goes in either run: the same work but for the line.
+    UstawPoczte(smtptest::PortBezSerwera());
+    constexpr size_t Rozmiar = size_t{64} << 20;
+    const auto przebieg = [&](size_t ADlugosc) {
+        ZapiszListe(dokumenty, "9001;" + std::string(ADlugosc, 'x') + "\n");
+        const long long szczyt = SzczytPamieci(Wymiana());
+        EXPECT_GT(szczyt, 0) << "no peak in the log";
+        return szczyt;
+    };
+    const long long krotki = przebieg(16);
+    const long long dlugi = przebieg(Rozmiar);
+    EXPECT_LT(dlugi - krotki, 2 * static_cast<long long>(Rozmiar))
+        << "a run with the short line peaked at " << krotki << " B, with the 64 MiB line at " << dlugi << " B";
+    EXPECT_EQ(
+        CzytajBajty(Lista()).size(), Naglowek.size() + 1 + 5 + Rozmiar + 1 +
+                                         [&] {
+                                             size_t n = 0;
+                                             for (const std::string& d : dokumenty) n += d.size() + 1;
+                                             return n;
+                                         }())
+        << "the line was not kept whole";
 }
 
 // A refusal for now first noted while the clock stood a month ahead: once

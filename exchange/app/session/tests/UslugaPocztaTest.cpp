@@ -71,7 +71,7 @@ TEST_F(UslugaPoczta, ASigtermDuringAStalledSendEndsTheServiceAndTheNextRunSendsE
     EXPECT_NE(stop.find("przerwano na żądanie zatrzymania"), std::string::npos) << stop;
     const std::string zanotowane = Zanotowane();
     size_t dokumentow = 0;
-    for (size_t p = 0; (p = zanotowane.find(";0;;;\n", p)) != std::string::npos; ++p) ++dokumentow;
+    for (size_t p = 0; (p = zanotowane.find(";0;;;;0\n", p)) != std::string::npos; ++p) ++dokumentow;
     ASSERT_GT(dokumentow, 0u) << zanotowane;
     EXPECT_TRUE(Smtp.Messages().empty());
 
