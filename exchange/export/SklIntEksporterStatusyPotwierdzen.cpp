@@ -35,6 +35,13 @@ constexpr int ParametrPlatnikOdbiorca = 753;
 // written by anything), and its warning comes at every start.
 constexpr size_t NajwiecejBajtowWierszaWLogu = 120;
 
+// A noted document as the log names it: its realising document and its
+// order, or the order's id where they cannot be read.
+AnsiString NazwaDokumentowDoLogu(TDmKLVDokument& AZamowienie, TDmKLVDokument& ARealizujacy) {
+    return NazwaDoLogu(ARealizujacy.GetNrDok()) + Ansi(" zamówienia ") + NazwaDoLogu(AZamowienie.GetNrDok());
+}
+AnsiString NazwaZamowieniaDoLogu(int ADokId) { return Ansi("zamówienia DokId ") + IntToStr(ADokId); }
+
 // As much of the line as the log quotes, cut between whole characters so
 // that the quote reads as the line does.
 std::string_view PoczatekWiersza(std::string_view AWiersz) {
@@ -178,7 +185,7 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
         // may have reached the server is a try of it all the same, and a
         // second such one its last.
         if (!wstrzymajPozostale || moglaDotrzec) {
-            if (nazwa.empty()) nazwa = Ansi("zamówienia DokId ") + IntToStr(dokId);
+            if (nazwa.empty()) nazwa = NazwaZamowieniaDoLogu(dokId);
             const AnsiString rezygnacja = OcenNieudanaProbe(wpis, blad, moglaDotrzec);
             if (!rezygnacja.empty()) {
                 Komunikat(Ansi("Rezygnuję z wysyłki na Email dokumentu realizacji ") + nazwa + ": " + rezygnacja +
@@ -224,11 +231,11 @@ AnsiString SklIntEksporter::NazwaDokumentuEmail(const TKLVPonowienieEmail& AWpis
     try {
         TDmKLVDokument zamowienie(nullptr, FWykazy), realizujacy(nullptr, FWykazy);
         OdczytajDokumentyEmail(AWpis, zamowienie, realizujacy);
-        return NazwaDoLogu(realizujacy.GetNrDok()) + Ansi(" zamówienia ") + NazwaDoLogu(zamowienie.GetNrDok());
+        return NazwaDokumentowDoLogu(zamowienie, realizujacy);
     } catch (...) {
         // Named by its ids, as a document that cannot be read is elsewhere.
     }
-    return Ansi("zamówienia DokId ") + IntToStr(AWpis.DokId);
+    return NazwaZamowieniaDoLogu(AWpis.DokId);
 }
 
 void SklIntEksporter::OdczytajDokumentyEmail(const TKLVPonowienieEmail& AWpis, TDmKLVDokument& AZamowienie,
@@ -342,7 +349,7 @@ TKLVBladPoczty SklIntEksporter::WyslijDokumentNaEmail(const TKLVPonowienieEmail&
         auto zamowienie = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
         auto realizujacy = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
         OdczytajDokumentyEmail(AWpis, *zamowienie, *realizujacy);
-        ANazwa = NazwaDoLogu(realizujacy->GetNrDok()) + Ansi(" zamówienia ") + NazwaDoLogu(zamowienie->GetNrDok());
+        ANazwa = NazwaDokumentowDoLogu(*zamowienie, *realizujacy);
 
         int odbiorca;
         if (realizujacy->GetKontrId() < 0 && realizujacy->GetPlatnikId() < 0) odbiorca = zamowienie->GetKontrId();

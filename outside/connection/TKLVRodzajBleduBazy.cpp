@@ -102,10 +102,10 @@ bool CzyBladBazy(const Exception& AWyjatek) {
     return false;
 }
 
-AnsiString TrescBleduBazy(const Exception& AWyjatek) {
-    AnsiString tekst = AWyjatek.GetAnsiMessage();
+std::vector<TKLVRekordSterownika> RekordySterownika(const Exception& AWyjatek) {
+    std::vector<TKLVRekordSterownika> rekordy;
     const auto* rodzina = dynamic_cast<const EMException*>(&AWyjatek);
-    if (!rodzina) return tekst;
+    if (!rodzina) return rekordy;
     for (int i = 0; i < rodzina->GetTopicCount(); ++i) {
         const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(rodzina->GetTopics(i));
         if (!sterownik) continue;
@@ -121,7 +121,13 @@ AnsiString TrescBleduBazy(const Exception& AWyjatek) {
             if (!linia.empty()) komunikat += (komunikat.empty() ? "" : "\n") + linia;
             od = koniec + 1;
         }
-        tekst += " [" + sterownik->GetSqlState() + "] " + komunikat;
+        rekordy.push_back({sterownik->GetSqlState(), komunikat});
     }
+    return rekordy;
+}
+
+AnsiString TrescBleduBazy(const Exception& AWyjatek) {
+    AnsiString tekst = AWyjatek.GetAnsiMessage();
+    for (const TKLVRekordSterownika& r : RekordySterownika(AWyjatek)) tekst += " [" + r.Stan + "] " + r.Tekst;
     return tekst;
 }

@@ -21,7 +21,9 @@
 // cannot open; constraint with a UNIQUE message). The link's own query
 // time-out counts as a link fault on both engines.
 
+#include <vector>
 #include "outside/connection/TKLVDialektSQL.h"
+
 #include "platform/Exception.h"
 
 enum class TKLVRodzajBleduBazy {
@@ -39,6 +41,15 @@ inline bool CzyAwariaPolaczenia(const Exception& AWyjatek, TKLVSilnik ASilnik) {
 // only which step failed, and a refused password, a server that is down and
 // a database file that cannot be opened would read the same.
 AnsiString TrescBleduBazy(const Exception& AWyjatek);
+// One of the driver's records of a failed ODBC call: its SQLSTATE and its
+// text, each line trimmed, blank lines dropped, a line end between them.
+struct TKLVRekordSterownika {
+    AnsiString Stan;
+    AnsiString Tekst;
+};
+// The driver's records the exception carries, in order; none for an
+// exception that is no failed ODBC call.
+std::vector<TKLVRekordSterownika> RekordySterownika(const Exception& AWyjatek);
 
 // Whether the exception is the library's database error (whatever its kind):
 // its text is the driver's, which is for the log, not for a shop.

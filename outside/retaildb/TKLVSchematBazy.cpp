@@ -3,12 +3,10 @@
 #include <map>
 #include <set>
 
-#include "library/data/EMOdbcError.h"
 #include "library/data/TKMQuery.h"
 #include "library/data/TMCustomDBLink.h"
 #include "library/data/TMField.h"
 #include "library/data/TMFields.h"
-#include "library/foundation/EMException.h"
 #include "outside/connection/EKLVExceptionBase.h"
 #include "outside/connection/TKLVBazaDanych.h"
 #include "outside/connection/TKLVRodzajBleduBazy.h"
@@ -640,19 +638,14 @@ bool CzyKolumnaKlucza(const TTabela& ATabela, const std::string& AKolumna) {
 // names only the step that failed ("statement execution error", in the
 // library's language), which tells a user nothing to mend.
 AnsiString PowodBazy(const Exception& AWyjatek) {
-    const auto* rodzina = dynamic_cast<const EMException*>(&AWyjatek);
-    if (!rodzina) return AWyjatek.GetAnsiMessage();
     AnsiString powod;
     AnsiString stany;
-    for (int i = 0; i < rodzina->GetTopicCount(); ++i) {
-        const auto* sterownik = dynamic_cast<const EMOdbcDriverError*>(rodzina->GetTopics(i));
-        if (!sterownik) continue;
-        const AnsiString tekst = Trim(OneLine(sterownik->GetDriverMessage()));
-        if (tekst.empty()) {
-            if (!sterownik->GetSqlState().empty()) stany += (stany.empty() ? "" : ", ") + sterownik->GetSqlState();
+    for (const TKLVRekordSterownika& r : RekordySterownika(AWyjatek)) {
+        if (r.Tekst.empty()) {
+            if (!r.Stan.empty()) stany += (stany.empty() ? "" : ", ") + r.Stan;
             continue;
         }
-        powod += (powod.empty() ? "" : " ") + ("[" + sterownik->GetSqlState() + "] ") + tekst;
+        powod += (powod.empty() ? "" : " ") + ("[" + r.Stan + "] ") + OneLine(r.Tekst);
     }
     if (!powod.empty()) return powod;
     if (!CzyBladBazy(AWyjatek)) return AWyjatek.GetAnsiMessage();
