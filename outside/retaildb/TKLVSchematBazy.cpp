@@ -655,9 +655,10 @@ AnsiString PowodBazy(const Exception& AWyjatek) {
                          : "the database gave no reason beyond the state " + stany;
 }
 
-// Each statement of the upgrade runs through here, ACo saying what it was
-// doing ("add the index X to the table Y"): a refused one fails the whole
-// upgrade in one line that names it with the database's reason.
+// Each step of the upgrade that the database can refuse runs through here,
+// ACo saying what it was doing ("add the index X to the table Y", "commit
+// the upgrade"): a refused one fails the whole upgrade in one line that
+// names it with the database's reason.
 template <class Krok>
 void Dodaj(const std::string& ACo, const Krok& AKrok) {
     try {
@@ -748,11 +749,22 @@ void UtworzSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) {
 
 TKLVUzupelnienieSchematu UaktualnijSchemat(TMCustomDBLink* ALink, TKLVSilnik ASilnik) {
     TKLVUzupelnienieSchematu dodane;
-    WJednejTransakcji(ALink, [&] {
-        const TKatalog katalog = CzytajKatalog(ALink, ASilnik);
+    // The transaction's start, the read of the catalogue and the commit can
+    // be refused as any statement can (a commit on SQLite, while another
+    // program holds a read transaction on the file, once the busy wait is
+    // over), and are named as they are.
+    Dodaj("start the upgrade's transaction", [&] { ALink->StartTransaction(); });
+    try {
+        TKatalog katalog;
+        Dodaj("read the tables, columns, indexes and sequences the database holds",
+              [&] { katalog = CzytajKatalog(ALink, ASilnik); });
         for (const TTabela& t : Tabele()) UzupelnijTabele(ALink, ASilnik, t, katalog, dodane);
         for (const TKluczUnikalny& k : KluczeUnikalne()) UzupelnijKluczUnikalny(ALink, k, katalog, dodane);
-    });
+        Dodaj("commit the upgrade", [&] { ALink->Commit(); });
+    } catch (...) {
+        ALink->Rollback();
+        throw;
+    }
     return dodane;
 }
 

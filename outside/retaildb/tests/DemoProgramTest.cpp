@@ -538,6 +538,42 @@ TEST(SqliteSchemaUpgrade, ARefusalWithoutTheDatabasesWordsSaysItHasNone) {
     unsetenv("KELVORA_POLACZENIA");
 }
 
+// The commit of an upgrade that another program's read transaction on the
+// SQLite file holds up past the busy wait is refused like any statement:
+// the line names the commit with the database's reason, and nothing of the
+// upgrade stays.
+TEST(SqliteSchemaUpgrade, ACommitThatAnotherProgramsReadHoldsUpIsNamedAndNothingIsChanged) {
+    const std::vector<std::string> database = DemoDatabase("sqlite");
+    Catalogue("sqlite");  // the tables made anew, read before they change (as above)
+    OdbcTestEngines::Exec("sqlite", "alter table Instalacja drop column TrybCentrali");
+    OdbcTestEngines::Exec("sqlite", "drop table SklepBank");
+    const std::vector<std::string> before = Catalogue("sqlite");
+    auto reader = OdbcTestEngines::NewConnectedLink("sqlite");
+    reader->StartTransaction();
+    // A read inside the transaction: it holds the file's shared lock until
+    // the transaction ends, which no writer's commit can pass.
+    EXPECT_EQ(Value("sqlite", "select count(*) from Kasa"), [&] {
+        TKMQuery q(nullptr);
+        q.SetLink(reader.get());
+        q.GetSQL()->SetText("select count(*) from Kasa");
+        q.Open();
+        return q.GetFields()->GetFields(0)->GetAsString();
+    }());
+
+    const TRun refused = RunDemo(WithUpgrade(database));
+    reader->Rollback();
+    reader.reset();
+    EXPECT_EQ(refused.Status, 1) << refused.Output;
+    const std::string line = ProgramLine(refused.Output);
+    EXPECT_EQ(line.rfind("klvretail-demo: cannot commit the upgrade: [", 0), 0u) << refused.Output;
+    EXPECT_NE(line.find("locked"), std::string::npos) << "the database's reason in " << line;
+    const std::string end = "; the upgrade was rolled back, nothing was changed";
+    EXPECT_TRUE(line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0) << line;
+    EXPECT_EQ(Catalogue("sqlite"), before);
+    EXPECT_FALSE(HasColumn("sqlite", "Instalacja", "TrybCentrali"));
+    unsetenv("KELVORA_POLACZENIA");
+}
+
 // A database without the retail schema is named, and gets none.
 TEST_P(SchemaUpgrade, ADatabaseWithoutTheSchemaIsNamedAndGetsNone) {
     const std::string engine = GetParam();
