@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -359,9 +360,12 @@ long long SzczytPamieci(const std::string& ALog) {
 }
 
 // A huge line that is no document's is held once while the list is read,
-// checked and written back: a run with a 64 MiB line peaks less than twice
-// the line's size above the same run with a short one, where each copy of
-// the line the reading made added its whole size (four of them: 262 MB more).
+// checked and written back: a run with a 64 MiB line peaks about the line's
+// size above the same run with a short one (1.0 times it in a release
+// build, 1.13 with the sanitizers), and less than one and a half times it.
+// One copy more of the line (the warned line remembered whole) makes it 2.0
+// to 2.1 times, and reading the file into a text that grows as it is read,
+// its size not reserved, 1.9 to 3.5 times.
 TEST_F(UslugaListaPoczty, AHugeLineThatIsNoDocumentIsHeldOnceByTheRun) {
     DoRealizacji();
     const std::vector<std::string> dokumenty = ZanotowaneBezWysylki();
@@ -376,8 +380,10 @@ TEST_F(UslugaListaPoczty, AHugeLineThatIsNoDocumentIsHeldOnceByTheRun) {
     };
     const long long krotki = przebieg(16);
     const long long dlugi = przebieg(Rozmiar);
-    EXPECT_LT(dlugi - krotki, 2 * static_cast<long long>(Rozmiar))
+    EXPECT_LT(dlugi - krotki, 3 * static_cast<long long>(Rozmiar) / 2)
         << "a run with the short line peaked at " << krotki << " B, with the 64 MiB line at " << dlugi << " B";
+    std::printf("[ peak ] the 64 MiB line added %.2f times its size\n",
+                static_cast<double>(dlugi - krotki) / static_cast<double>(Rozmiar));
     EXPECT_EQ(
         CzytajBajty(Lista()).size(), Naglowek.size() + 1 + 5 + Rozmiar + 1 +
                                          [&] {
