@@ -361,11 +361,11 @@ long long SzczytPamieci(const std::string& ALog) {
 
 // A huge line that is no document's is held once while the list is read,
 // checked and written back: a run with a 64 MiB line peaks about the line's
-// size above the same run with a short one (1.0 times it in a release
-// build, 1.13 with the sanitizers), and less than one and a half times it.
-// One copy more of the line (the warned line remembered whole) makes it 2.0
-// to 2.1 times, and reading the file into a text that grows as it is read,
-// its size not reserved, 1.9 to 3.5 times.
+// size above the same run with a short one, and less than one and a half
+// times it. In the sanitizer build the line adds 1.13 times its size; one
+// copy more of it (the warned line remembered whole) made that 2.1 times,
+// and reading the file into a text that grows as it is read, its size not
+// reserved, 3.5 times.
 TEST_F(UslugaListaPoczty, AHugeLineThatIsNoDocumentIsHeldOnceByTheRun) {
     DoRealizacji();
     const std::vector<std::string> dokumenty = ZanotowaneBezWysylki();
