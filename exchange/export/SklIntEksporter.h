@@ -210,10 +210,13 @@ private:
     // nothing to send), when it failed why, in ANazwa the realising
     // document's and the order's numbers as the log names them, and in
     // AMoglaDotrzec whether the server may hold the message all the same.
+    // APrzedTrescia is asked once the server has taken the envelope, before
+    // the message's text goes (TDmKlvMail::PrzedTrescia).
     TKLVBladPoczty WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod, AnsiString& ANazwa,
-                                         bool& AMoglaDotrzec);
-    // After a failed try, counted already with its message: sets when the
-    // next may go; the reason to give the document up, or empty.
+                                         bool& AMoglaDotrzec, std::function<bool()> APrzedTrescia);
+    // After a failed try, counted already, and its message too where its
+    // text went: sets when the next may go; the reason to give the document
+    // up, or empty.
     // AMoglaDotrzec: the server may hold the message of this try.
     AnsiString OcenNieudanaProbe(TKLVPonowienieEmail& AWpis, TKLVBladPoczty ABlad, bool AMoglaDotrzec) const;
     // Takes off the list each document whose last copy went and whose end

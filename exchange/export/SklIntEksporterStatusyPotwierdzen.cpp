@@ -136,20 +136,24 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
         // gives its try back.
         const TKLVPonowienieEmail przed = wpis;
         // A Message-ID noted already was a send that may have reached the
-        // server (its answer never came, or the program was killed in it):
-        // the document goes again as that message.
+        // server, or one killed before it could: the document goes again as
+        // that message.
         if (wpis.IdWiadomosci.empty()) {
             if (!nadawca) nadawca = NadawcaEmail();
             wpis.IdWiadomosci = NowyIdWiadomosciEmail(*nadawca);
             wpis.Kopie = 0;
         }
-        // The try and its message are counted in the same write that notes
-        // the id, before the send starts: a kill anywhere in the send leaves
-        // them counted, so that no kill lets a further copy go, and nothing
-        // goes that the list could not take off again.
+        // The try is counted in the same write that notes the id, before the
+        // send starts, and its message as a copy the server may hold only in
+        // the write made once the server has taken the envelope, before the
+        // text goes. A kill while the connection, the greeting, TLS, the
+        // login, the PDF or the envelope are under way leaves the document to
+        // go at the next run as the same message, however many such kills
+        // come; a kill once its text started leaves the copy counted, so that
+        // no kill lets a third copy go; and nothing goes that the list could
+        // not take off again.
         const TDateTime chwila = Now();
         ++wpis.Proby;
-        ++wpis.Kopie;
         // A first try ahead of now was noted while the clock stood ahead: the
         // days of tries counted from it would last until the clock caught up
         // with it and those days more.
@@ -157,7 +161,12 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
         if (!ZapiszListeEmail(lista)) return;
         AnsiString powod, nazwa;
         bool moglaDotrzec = false;
-        const TKLVBladPoczty blad = WyslijDokumentNaEmail(wpis, powod, nazwa, moglaDotrzec);
+        bool kopiaPoszla = false;
+        const TKLVBladPoczty blad = WyslijDokumentNaEmail(wpis, powod, nazwa, moglaDotrzec, [&] {
+            ++wpis.Kopie;
+            kopiaPoszla = true;
+            return ZapiszListeEmail(lista);
+        });
         if (blad == TKLVBladPoczty::Brak) {
             lista.Usun(dokId, dokIdRealizujacy);
             if (!ZapiszListeEmail(lista)) return;
@@ -173,8 +182,9 @@ void SklIntEksporter::WyslijDokumentyNaEmail() {
             wpis = przed;
         } else if (!moglaDotrzec) {
             // The server answered this message or it never went: it holds no
-            // copy of this try.
-            if (--wpis.Kopie == 0) wpis.IdWiadomosci.clear();
+            // copy of this try, and with none of an earlier one the id goes.
+            if (kopiaPoszla) --wpis.Kopie;
+            if (wpis.Kopie == 0) wpis.IdWiadomosci.clear();
         }
         if (blad == TKLVBladPoczty::Przerwano) {
             ZapiszListeEmail(lista);
@@ -343,8 +353,16 @@ TDateTime SklIntEksporter::PrzerwaPonowieniaEmail(int AProby) {
 }
 
 TKLVBladPoczty SklIntEksporter::WyslijDokumentNaEmail(const TKLVPonowienieEmail& AWpis, AnsiString& APowod,
-                                                      AnsiString& ANazwa, bool& AMoglaDotrzec) {
+                                                      AnsiString& ANazwa, bool& AMoglaDotrzec,
+                                                      std::function<bool()> APrzedTrescia) {
     AMoglaDotrzec = false;
+    // The question is the caller's for this send alone: it holds the
+    // caller's list.
+    FPdf2Email->PrzedTresciaPoczty = std::move(APrzedTrescia);
+    struct TKoniecWysylki {
+        std::function<bool()>& Pytanie;
+        ~TKoniecWysylki() { Pytanie = nullptr; }
+    } koniecWysylki{FPdf2Email->PrzedTresciaPoczty};
     try {
         auto zamowienie = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);
         auto realizujacy = std::make_unique<TDmKLVDokument>(nullptr, FWykazy);

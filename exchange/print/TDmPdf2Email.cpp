@@ -180,14 +180,16 @@ bool TDmPdf2Email::Wyslij(TDmKLVDokument* Zamowienie, TDmKLVDokument* ARealizacj
     FMail->DodajZalacznik(plik);
     FMail->CzasOczekiwania = CzasOczekiwaniaPoczty;
     FMail->CzyPrzerwac = CzyPrzerwac;
+    FMail->PrzedTrescia = PrzedTresciaPoczty;
     FMail->IdWiadomosci = IdWiadomosciPoczty;
     FMail->WyslijEmail();
     IdWiadomosciPoczty = FMail->IdWiadomosci;
     if (!FMail->Wyslano) {
         OstatniaMoglaDotrzec = FMail->MoglaDotrzec;
         const TKLVBladPoczty rodzaj = FMail->RodzajBledu;
-        const AnsiString powod =
-            rodzaj == TKLVBladPoczty::Przerwano ? Ansi("przerwano na żądanie zatrzymania") : FMail->BladWysylki;
+        const AnsiString powod = rodzaj == TKLVBladPoczty::Przerwano && !FMail->WstrzymanoPrzedTrescia
+                                     ? Ansi("przerwano na żądanie zatrzymania")
+                                     : FMail->BladWysylki;
         const int poziom = rodzaj == TKLVBladPoczty::Konfiguracja ? 0 : rodzaj == TKLVBladPoczty::Przerwano ? 2 : 1;
         return Odmowa(poziom,
                       Ansi("Dokument realizacji ") + NazwaDoLogu(nrRealizacji) + Ansi(" zamówienia ") +

@@ -58,6 +58,9 @@ class TDmPdf2Email : public TComponent {
     // for the server (seconds) and the question whether to stop now.
     int CzasOczekiwaniaPoczty = TDmKlvMail::DomyslnyCzasOczekiwania;
     std::function<bool()> CzyPrzerwac;
+    // Handed to the mail module: asked once the server has taken the
+    // envelope, before the message's text goes (TDmKlvMail::PrzedTrescia).
+    std::function<bool()> PrzedTresciaPoczty;
     // The Message-ID handed to the mail module (empty: a new message), and
     // after WyslijDokumentRealizacji the one the message carried: a message
     // sent once more goes as the same message.

@@ -65,6 +65,11 @@ struct TPrzebieg {
     TPrzerwanie Przerwanie = TPrzerwanie::Brak;
     std::string OstatniaOdpowiedz;
     const std::function<bool()>* CzyPrzerwac = nullptr;
+    // TDmKlvMail::PrzedTrescia, asked at the first read of the message; and
+    // whether it was asked and said no.
+    const std::function<bool()>* PrzedTrescia = nullptr;
+    bool TrescRozpoczeta = false;
+    bool TrescWstrzymana = false;
     // The bound on each wait for a reply, kept here: libcurl's own lets a
     // wait run to about twice the bound, and starts again for the QUIT
     // after an end of data that was not answered.
@@ -132,6 +137,15 @@ constexpr std::chrono::seconds CzasNaOdpowiedzPoDanych{3};
 
 size_t CzytajWiadomosc(char* ABufor, size_t ARozmiar, size_t ALiczba, void* APrzebieg) {
     auto* p = static_cast<TPrzebieg*>(APrzebieg);
+    // libcurl reads the message only once the server has said to go on with
+    // the data: this is the moment before the first byte of the text.
+    if (!p->TrescRozpoczeta) {
+        p->TrescRozpoczeta = true;
+        if (p->PrzedTrescia && *p->PrzedTrescia && !(*p->PrzedTrescia)()) {
+            p->TrescWstrzymana = true;
+            return CURL_READFUNC_ABORT;
+        }
+    }
     const size_t n = std::min(ARozmiar * ALiczba, p->Dane->size() - p->Pozycja);
     std::memcpy(ABufor, p->Dane->data() + p->Pozycja, n);
     p->Pozycja += n;
@@ -252,6 +266,8 @@ TOcenaWysylki OcenWysylke(const TPrzebieg& APrzebieg, CURLcode AWynik, const std
                           const std::string& ASlowaCurl, long ACzas) {
     // The server took the message even when something failed after its 250.
     if (AWynik == CURLE_OK || APrzebieg.Etap == TEtapWysylki::Przyjeta) return {};
+    if (APrzebieg.TrescWstrzymana)
+        return {TKLVBladPoczty::Przerwano, AUrl + ": wysyłkę wstrzymano przed treścią wiadomości (nie zanotowano jej)"};
     const std::string& odpowiedz = APrzebieg.OstatniaOdpowiedz;
     const std::string nieOdpowiedzial = AUrl + ": serwer nie potwierdził przyjęcia całej wiadomości ";
     switch (APrzebieg.Etap) {
@@ -378,6 +394,7 @@ void TDmKlvMail::WyslijEmail() {
     BladWysylki.clear();
     RodzajBledu = TKLVBladPoczty::Wiadomosc;
     MoglaDotrzec = false;
+    WstrzymanoPrzedTrescia = false;
     if (!CzyJedenAdresEmail(FOdbiorca)) {
         BladWysylki = Ansi("Adres odbiorcy nie jest jednym adresem e-mail");
         return;
@@ -404,6 +421,7 @@ void TDmKlvMail::WyslijEmail() {
     TPrzebieg przebieg;
     przebieg.Dane = &wiadomosc;
     przebieg.CzyPrzerwac = &CzyPrzerwac;
+    przebieg.PrzedTrescia = &PrzedTrescia;
     const long czas = std::max(1, CzasOczekiwania);
     przebieg.CzasNaOdpowiedz = std::chrono::seconds(czas);
     char bufor[CURL_ERROR_SIZE] = {};
@@ -467,6 +485,7 @@ void TDmKlvMail::WyslijEmail() {
     const TOcenaWysylki ocena = OcenWysylke(przebieg, wynik, url, bufor[0] ? bufor : curl_easy_strerror(wynik), czas);
     RodzajBledu = ocena.Rodzaj;
     MoglaDotrzec = ocena.MoglaDotrzec;
+    WstrzymanoPrzedTrescia = przebieg.TrescWstrzymana;
     Wyslano = ocena.Rodzaj == TKLVBladPoczty::Brak;
     BladWysylki = Utf8ToAnsi(ocena.Powod);
 }

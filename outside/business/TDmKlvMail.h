@@ -101,12 +101,20 @@ class TDmKlvMail : public TComponent {
     // sends it again keeps IdWiadomosci. Always so for BezOdpowiedzi, and
     // for a Serwer whose connection the server closed after the message.
     bool MoglaDotrzec = false;
+    // The last send was ended by PrzedTrescia's false, before its text.
+    bool WstrzymanoPrzedTrescia = false;
 
     // Seconds allowed for connecting and for each of the server's replies.
     int CzasOczekiwania = DomyslnyCzasOczekiwania;
     static constexpr int DomyslnyCzasOczekiwania = 30;
     // True when the send is to end now (the service is stopping).
     std::function<bool()> CzyPrzerwac;
+    // Called once in a send, when the server has taken the envelope and the
+    // message's text is about to go, before its first byte: from then on the
+    // server may come to hold the message, and not before. A caller that
+    // counts the copies a server may hold counts one here. False ends the
+    // send before any of the text goes (Przerwano, WstrzymanoPrzedTrescia).
+    std::function<bool()> PrzedTrescia;
 
     void WstepniePrzygotujWiadomosc();
     // Reads the account: that of configuration AId, or for AId -1 the

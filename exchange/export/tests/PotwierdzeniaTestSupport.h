@@ -20,7 +20,13 @@ using namespace eksporttest;
 
 // The mail sender as the confirmations see it: every mailing recorded with
 // the texts it was given; Wynik, when set, decides by the order's number
-// whether the mail goes or why not.
+// whether the mail goes or why not. The message's text goes, with the
+// question asked before it as the mail module asks it, where the server
+// took the envelope: for a message sent, unanswered or refused after its
+// data; not where the server was never reached, the account could not work
+// or the send was stopped. WKopercie and WTresci, when set, are called while
+// the envelope goes and once the text is under way: the moments a kill can
+// come.
 class TPdf2EmailDubel : public TDmPdf2Email {
 public:
     TPdf2EmailDubel() : TDmPdf2Email(nullptr, nullptr, nullptr) {}
@@ -36,10 +42,20 @@ public:
                            TrybPoczty, OpcjaPoczty});
         OstatniBlad = Wynik ? Wynik(Zamowienie->GetNrDok()) : TKLVBladPoczty::Brak;
         OstatniPowod = OstatniBlad == TKLVBladPoczty::Brak ? "" : "550 odmowa";
+        if (WKopercie) WKopercie();
+        const bool tresc = OstatniBlad != TKLVBladPoczty::Serwer && OstatniBlad != TKLVBladPoczty::Konfiguracja &&
+                           OstatniBlad != TKLVBladPoczty::Przerwano;
+        if (tresc && PrzedTresciaPoczty && !PrzedTresciaPoczty()) {
+            OstatniBlad = TKLVBladPoczty::Przerwano;
+            OstatniPowod = "wysyłkę wstrzymano przed treścią wiadomości (nie zanotowano jej)";
+            return false;
+        }
+        if (tresc && WTresci) WTresci();
         return OstatniBlad == TKLVBladPoczty::Brak;
     }
     std::vector<TWysylka> Wysylki;
     std::function<TKLVBladPoczty(const std::string&)> Wynik;
+    std::function<void()> WKopercie, WTresci;
 };
 
 // The document printout: writes a one-page PDF under the given name into

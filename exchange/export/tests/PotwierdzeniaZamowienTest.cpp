@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "exchange/export/tests/PotwierdzeniaTestSupport.h"
@@ -563,6 +565,121 @@ TEST_P(PotwierdzeniaTest, EachOutcomeOfASendCountsItsTryAndItsCopyOnce) {
                 << Sesja->CalyLog();
         else EXPECT_FALSE(Sesja->Zalogowano("Rezygnuję")) << Sesja->CalyLog();
     }
+}
+
+// The list as a kill leaves it at each moment of a send: while the
+// connection, the greeting, TLS, the login, the PDF or the envelope are under
+// way, the try is counted and the Message-ID noted, but no copy, so that any
+// number of such kills leaves the document to go as that message; once its
+// text is under way the copy is counted too, and two such copies give the
+// document up unsent, whatever kills came before the text.
+TEST_P(PotwierdzeniaTest, AKillBeforeTheTextLeavesTheDocumentToGoAndTwoInTheTextGiveItUp) {
+    ZamowieniaWielu(*Dane);
+    Sesja->Konfig.WysylajPotwPdfEMail = true;
+    Uruchom();
+    const std::string Naglowek =
+        "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci;Kopie\n";
+    enum TChwila { Koperta, Tekst };
+    const struct {
+        const char* Name;
+        std::vector<TChwila> Zabicia;
+        bool Wyslana;  // by the run after the kills, else given up
+    } cases[] = {
+        {"twice before the text", {Koperta, Koperta}, true},
+        {"before the text, then in it", {Koperta, Tekst}, true},
+        {"in the text, then before it", {Tekst, Koperta}, true},
+        {"twice in the text", {Tekst, Tekst}, false},
+    };
+    const std::string plik = SystemPath(Eksporter->PlikDokumentowDoWysylkiEmail());
+    const std::regex wiersz("202;1;22;900;([0-9]+);[-0-9]{10} [:0-9]{8};;(<[^;<>]+@[^;<>]+>);([0-9])\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(plik, std::ios::binary) << Naglowek + "202;1;22;900;0;;;;0\n";
+        std::string id;
+        int kopii = 0;
+        for (size_t n = 0; n < c.Zabicia.size(); ++n) {
+            std::string stan;
+            const auto zapamietaj = [&] { stan = Tresc(plik); };
+            Mail.WKopercie = c.Zabicia[n] == Koperta ? std::function<void()>(zapamietaj) : nullptr;
+            Mail.WTresci = c.Zabicia[n] == Tekst ? std::function<void()>(zapamietaj) : nullptr;
+            NowyEksporter();
+            Uruchom();
+            ASSERT_FALSE(stan.empty()) << "no send reached the moment of the kill";
+            std::ofstream(plik, std::ios::binary) << stan;
+            if (c.Zabicia[n] == Tekst) ++kopii;
+            const std::string linia = stan.substr(std::min(stan.size(), Naglowek.size()));
+            std::smatch m;
+            ASSERT_TRUE(stan.rfind(Naglowek, 0) == 0 && std::regex_match(linia, m, wiersz)) << stan;
+            EXPECT_EQ(m[1].str(), std::to_string(n + 1)) << stan;
+            if (id.empty()) id = m[2].str();
+            EXPECT_EQ(m[2].str(), id) << stan;
+            EXPECT_EQ(m[3].str(), std::to_string(kopii)) << stan;
+        }
+        Mail.WKopercie = Mail.WTresci = nullptr;
+        Mail.Wysylki.clear();
+        NowyEksporter();
+        Uruchom();
+        EXPECT_EQ(Tresc(plik), Naglowek);
+        if (c.Wyslana) {
+            ASSERT_EQ(Mail.Wysylki.size(), 1u) << Sesja->CalyLog();
+            EXPECT_EQ(Mail.IdWiadomosciPoczty, id);
+            EXPECT_FALSE(Sesja->Zalogowano("Rezygnuję")) << Sesja->CalyLog();
+        } else {
+            EXPECT_TRUE(Mail.Wysylki.empty());
+            EXPECT_TRUE(Sesja->Zalogowano(
+                "Rezygnuję z wysyłki na Email dokumentu realizacji FV 900/2024 zamówienia ZO/22/2024: lista nie zna "
+                "wyniku drugiej wysyłki tej samej wiadomości (2. próba; ",
+                plSevere))
+                << Sesja->CalyLog();
+        }
+    }
+}
+
+// A copy the list cannot note lets none of the text go: the send ends once
+// the server took the envelope, the run's mailing ends with the list's
+// SEVERE line, and the list keeps the try and the Message-ID it noted
+// before the send, with no copy; the next run sends the document as that
+// message.
+TEST_P(PotwierdzeniaTest, ACopyTheListCannotNoteLetsNoneOfTheTextGo) {
+    ZamowieniaWielu(*Dane);
+    Sesja->Konfig.WysylajPotwPdfEMail = true;
+    Uruchom();
+    const std::string Naglowek =
+        "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci;Kopie\n";
+    const std::string plik = SystemPath(Eksporter->PlikDokumentowDoWysylkiEmail());
+    std::ofstream(plik, std::ios::binary) << Naglowek + "202;1;22;900;0;;;;0\n203;1;23;901;0;;;;0\n";
+    // The list's place taken by a folder: no one, root neither, replaces
+    // it with a file.
+    std::string przedWysylka;
+    Mail.WKopercie = [&] {
+        przedWysylka = Tresc(plik);
+        std::filesystem::remove(plik);
+        std::filesystem::create_directory(plik);
+    };
+    bool tekst = false;
+    Mail.WTresci = [&] { tekst = true; };
+    Mail.Wysylki.clear();
+    NowyEksporter();
+    Uruchom();
+    Mail.WKopercie = Mail.WTresci = nullptr;
+    std::filesystem::remove(plik);
+    std::ofstream(plik, std::ios::binary) << przedWysylka;
+    EXPECT_FALSE(tekst);
+    EXPECT_EQ(Mail.Wysylki.size(), 1u) << "the run's mailing went on after the list failed";
+    EXPECT_TRUE(Sesja->Zalogowano("Nie udało się zapisać listy dokumentów do ponownej wysyłki na Email", plSevere))
+        << Sesja->CalyLog();
+    const std::regex noted(Naglowek +
+                           "202;1;22;900;1;[-0-9]{10} [:0-9]{8};;(<[^;<>]+@[^;<>]+>);0\n203;1;23;901;0;;;;0\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(przedWysylka, m, noted)) << przedWysylka;
+    const std::string id = m[1].str();
+
+    Mail.Wysylki.clear();
+    NowyEksporter();
+    Uruchom();
+    ASSERT_EQ(Mail.Wysylki.size(), 2u) << Sesja->CalyLog();
+    EXPECT_EQ(Tresc(plik), Naglowek);
+    EXPECT_FALSE(Sesja->Zalogowano("Rezygnuję")) << Sesja->CalyLog();
 }
 
 TEST_P(PotwierdzeniaTest, TheMailTextsComeFromTheUsersConfigurationOrSignatures) {

@@ -12,9 +12,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -297,6 +299,54 @@ TEST_F(UslugaListaPoczty, KillsInTheMiddleOfSendsLeaveAtMostTwoCopiesOfADocument
     EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
     Wymiana();
     EXPECT_EQ(Smtp.Messages().size(), kopii);
+}
+
+// Killed twice while the server has taken the connection and not greeted
+// it: no message of the document reached a server, so each kill leaves its
+// try counted and its Message-ID noted, but no copy; once a working server
+// is named the document arrives once, as the message the first try noted,
+// and nothing is given up.
+TEST_F(UslugaListaPoczty, KillsBeforeTheServerGreetedLeaveTheDocumentToArriveOnce) {
+    DoRealizacji();
+    const std::vector<std::string> dokumenty = ZanotowaneBezWysylki();
+    smtptest::TSerwerMilczacy milczacy;
+    UstawPoczte(milczacy.Port);
+    std::string wszystko;
+    for (int zabicie = 1; zabicie <= 2; ++zabicie) {
+        SCOPED_TRACE(zabicie);
+        Start();
+        // The service's connection waits in the socket's queue for a
+        // greeting that never comes.
+        pollfd czeka{milczacy.Gniazdo, POLLIN, 0};
+        ASSERT_TRUE(CzekajNa([&] { return poll(&czeka, 1, 0) == 1; })) << LogBiegu();
+        kill(Pid, SIGKILL);
+        waitpid(Pid, nullptr, 0);
+        Pid = -1;
+        wszystko += LogBiegu();
+        close(accept4(milczacy.Gniazdo, nullptr, nullptr, SOCK_CLOEXEC));
+    }
+    const std::string pierwszy = dokumenty[0].substr(0, dokumenty[0].find(";0;;;;0"));
+    std::string reszta;
+    for (size_t i = 1; i < dokumenty.size(); ++i) reszta += dokumenty[i] + "\n";
+    const std::string lista = CzytajBajty(Lista());
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(
+        lista, m, std::regex(Naglowek + "\n" + pierwszy + ";2;[-0-9]{10} [:0-9]{8};;(<[^;<>]+@[^;<>]+>);0\n" + reszta)))
+        << lista << wszystko;
+    const std::string id = m.empty() ? std::string() : m[1].str();
+
+    UstawPoczte(Smtp.Port);
+    wszystko += Wymiana();
+    const auto idy = IdyWedlugTematu();
+    EXPECT_EQ(idy.size(), dokumenty.size()) << wszystko;
+    size_t zNotowanym = 0;
+    for (const auto& [temat, id1] : idy) {
+        EXPECT_EQ(id1.size(), 1u) << temat;
+        zNotowanym += static_cast<size_t>(std::count(id1.begin(), id1.end(), "MESSAGE-ID=" + id));
+    }
+    if (!id.empty()) EXPECT_EQ(zNotowanym, 1u) << id;
+    EXPECT_EQ(Wystapienia(wszystko, "|SEVERE |"), 0u) << wszystko;
+    EXPECT_EQ(CzytajBajty(Lista()), Naglowek + "\n");
 }
 
 // A next try far ahead, as a clock set ahead leaves it: the run brings it
