@@ -21,6 +21,9 @@ using namespace potwierdzeniatest;
 
 constexpr int Brak = TDaneZamowien::Brak;
 
+// Orders in every kind of state (below).
+void ZamowieniaWielu(TDaneZamowien& D);
+
 class PotwierdzeniaTest : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -70,6 +73,15 @@ protected:
             unlink(p.c_str());
         }
         return potwierdzenia;
+    }
+    // The list of documents to mail begins with this line.
+    static constexpr const char* NaglowekListyEmail =
+        "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci;Kopie\n";
+    // A first run that mails the realising documents of many orders.
+    void PierwszyBiegZPoczta() {
+        ZamowieniaWielu(*Dane);
+        Sesja->Konfig.WysylajPotwPdfEMail = true;
+        Uruchom();
     }
     static pugi::xml_document Parsuj(const std::string& Tekst) {
         pugi::xml_document d;
@@ -510,11 +522,8 @@ TEST_P(PotwierdzeniaTest, AMailTheServerKeepsRefusingIsGivenUpAtTheBound) {
 // the server may hold it, and a second such copy, or one the list found
 // noted and never answered, gives the document up.
 TEST_P(PotwierdzeniaTest, EachOutcomeOfASendCountsItsTryAndItsCopyOnce) {
-    ZamowieniaWielu(*Dane);
-    Sesja->Konfig.WysylajPotwPdfEMail = true;
-    Uruchom();
-    const std::string Naglowek =
-        "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci;Kopie\n";
+    PierwszyBiegZPoczta();
+    const std::string Naglowek = NaglowekListyEmail;
     const std::string Czas = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}";
     const std::string Id = "<[^;<>]+@[^;<>]+>";
     const std::string Wyslana = "202;1;22;900;1;2026-01-02 03:04:05;;<1.2_3.klv@example.test>;1";
@@ -574,11 +583,8 @@ TEST_P(PotwierdzeniaTest, EachOutcomeOfASendCountsItsTryAndItsCopyOnce) {
 // text is under way the copy is counted too, and two such copies give the
 // document up unsent, whatever kills came before the text.
 TEST_P(PotwierdzeniaTest, AKillBeforeTheTextLeavesTheDocumentToGoAndTwoInTheTextGiveItUp) {
-    ZamowieniaWielu(*Dane);
-    Sesja->Konfig.WysylajPotwPdfEMail = true;
-    Uruchom();
-    const std::string Naglowek =
-        "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci;Kopie\n";
+    PierwszyBiegZPoczta();
+    const std::string Naglowek = NaglowekListyEmail;
     enum TChwila { Koperta, Tekst };
     const struct {
         const char* Name;
@@ -641,11 +647,8 @@ TEST_P(PotwierdzeniaTest, AKillBeforeTheTextLeavesTheDocumentToGoAndTwoInTheText
 // before the send, with no copy; the next run sends the document as that
 // message.
 TEST_P(PotwierdzeniaTest, ACopyTheListCannotNoteLetsNoneOfTheTextGo) {
-    ZamowieniaWielu(*Dane);
-    Sesja->Konfig.WysylajPotwPdfEMail = true;
-    Uruchom();
-    const std::string Naglowek =
-        "# DokId;SklepId;SklepDokId;DokIdRealizujacy;Proby;PierwszaProba;NastepnaProba;IdWiadomosci;Kopie\n";
+    PierwszyBiegZPoczta();
+    const std::string Naglowek = NaglowekListyEmail;
     const std::string plik = SystemPath(Eksporter->PlikDokumentowDoWysylkiEmail());
     std::ofstream(plik, std::ios::binary) << Naglowek + "202;1;22;900;0;;;;0\n203;1;23;901;0;;;;0\n";
     // The list's place taken by a folder: no one, root neither, replaces
