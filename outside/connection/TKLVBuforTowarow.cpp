@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <locale>
@@ -93,6 +94,12 @@ constexpr TKolumna Kolumny[] = {
     {"Kategoria", mftString, "k.Nazwa", true},
 };
 
+// The names the goods take from the other tables, joined to "t", Towar.
+constexpr const char* NazwyTowarow =
+    " left join Artykul a on a.ArtId = t.ArtId left join Kontrahent p on p.KontrId = t.ProducentId"
+    " left join Jednostka j on j.JmId = t.JmId left join Asortyment s on s.AsId = t.AsId"
+    " left join Kategoria k on k.KatId = t.KatId";
+
 // The goods with their names from the other tables and their stock, summed
 // for the goods whose ids ATowary selects (the goods the statement reads).
 // The stock is a join on the grouped stock rows, not a subquery per goods
@@ -105,44 +112,78 @@ constexpr TKolumna Kolumny[] = {
 // the stock rows once instead, and the plan stays far below that bound.
 // Only the stock of the goods read is grouped, not every goods item's.
 AnsiString ZrodloTowarow(const AnsiString& ATowary) {
-    return AnsiString(
-               " from Towar t left join Artykul a on a.ArtId = t.ArtId left join Kontrahent p on p.KontrId = "
-               "t.ProducentId left join Jednostka j on j.JmId = t.JmId left join Asortyment s on s.AsId = t.AsId"
-               " left join Kategoria k on k.KatId = t.KatId"
-               " left join (select i.TowId, sum(i.StanMag) as Stan from Istw i where i.TowId in (") +
-           ATowary + ") group by i.TowId) st on st.TowId = t.TowId";
+    return AnsiString(" from Towar t") + NazwyTowarow +
+           " left join (select i.TowId, sum(i.StanMag) as Stan from Istw i where i.TowId in (" + ATowary +
+           ") group by i.TowId) st on st.TowId = t.TowId";
 }
 
 // The column of a refresh's count row that carries the number of goods.
 constexpr const char* KolumnaLiczby = "IleTowarow";
 
-AnsiString KolumnyTowarow(const char* APoczatek = "select ") {
+// The columns of the select; AStan, when given, is the stock's expression
+// in place of Kolumny's.
+AnsiString KolumnyTowarow(const char* APoczatek = "select ", const char* AStan = nullptr) {
     AnsiString sql = APoczatek;
     bool pierwsza = true;
     for (const TKolumna& k : Kolumny) {
         if (!pierwsza) sql += ", ";
-        sql += AnsiString(k.Wyrazenie) + " as " + k.Nazwa;
+        const bool stan = AStan && std::strcmp(k.Nazwa, "Stan") == 0;
+        sql += AnsiString(stan ? AStan : k.Wyrazenie) + " as " + k.Nazwa;
         pierwsza = false;
     }
     return sql;
 }
 
-// A whole load reads the goods in portions of this many, in the order of
-// their ids: the drivers hold a statement's whole result in memory until it
-// is closed, and all goods of a large database in one result took as much
-// memory again as the buffer (on SQLite well over a kilobyte a goods item).
+// A whole load reads the goods in portions of at most this many, in the
+// order of their ids: the drivers hold a statement's whole result in memory
+// until it is closed, and all goods of a large database in one result took
+// as much memory again as the buffer (on SQLite well over a kilobyte a goods
+// item).
 constexpr int TowarowWPorcji = 10000;
+// The widest range of ids a portion spans: every id there is.
+constexpr long long MaksZasieg = 1LL << 32;
 
-// The portion of goods after the goods id APo (the first portion without it).
-AnsiString ZapytaniePorcjiTowarow(const int* APo) {
-    const AnsiString top = AnsiString("select top ") + IntToStr(TowarowWPorcji) + " ";
-    const AnsiString po = APo ? " where z.TowId > " + IntToStr(*APo) : AnsiString();
-    // The stock of the portion's goods alone: the same ids as the portion,
-    // read as of the same moment by the same statement.
-    AnsiString sql =
-        KolumnyTowarow(top.c_str()) + ZrodloTowarow(top + "z.TowId from Towar z" + po + " order by z.TowId");
-    if (APo) sql += " where t.TowId > " + IntToStr(*APo);
-    return sql + " order by t.TowId";
+// The first goods id after APo (the first of all without it); none when
+// there is none. The key of the goods finds it at once, statistics or none.
+std::optional<int> PierwszyTowarPo(TKLVBazaDanych* ABaza, const std::optional<int>& APo) {
+    TKMQuery q(nullptr);
+    ABaza->PowiazQuery(&q);
+    q.SetForwardOnly(true);
+    q.SetBoundedResult(true);
+    q.GetSQL()->SetText(AnsiString("select min(z.TowId) as TowId from Towar z") +
+                        (APo ? " where z.TowId > " + IntToStr(*APo) : AnsiString()));
+    q.Open();
+    const TMField* id = q.FieldByName("TowId");
+    if (q.GetEof() || id->GetIsNull()) return std::nullopt;
+    return id->GetAsInteger();
+}
+
+// A portion: the first TowarowWPorcji goods whose ids lie from AOd to ADo,
+// with their stock, read by one statement, so that the stock is as of the
+// same moment as the goods. The range's two ends are written in the
+// statement for the goods and for their stock rows alike, and the keys of
+// both tables find just the range's rows. A portion given as the first
+// goods after an id read the rest of a table with every portion, and a whole
+// load of a million goods on PostgreSQL took 28 s where a subquery per goods
+// item took 16 s, growing with the square of the goods: with fresh
+// statistics the server hashed the portion's ids against a scan of every
+// stock row, and without statistics it guesses a third of a table after any
+// id, fewer goods than a portion, and sorted every goods item after the
+// portion to find the portion's ids. A range of two ends it guesses narrow
+// without statistics and knows with them.
+//
+// The stock rows join the goods themselves, grouped by the goods, and the
+// names join the groups: guessing a range of goods at a row or two, the
+// server without statistics looks up each goods item's stock rows by the key,
+// where the goods joined to a group of stock rows made it walk every group
+// for every goods item, the square of a portion (2 s for 10,000 goods).
+AnsiString ZapytaniePorcjiTowarow(int AOd, int ADo) {
+    const AnsiString zakres = " between " + IntToStr(AOd) + " and " + IntToStr(ADo);
+    return KolumnyTowarow((AnsiString("select top ") + IntToStr(TowarowWPorcji) + " ").c_str(),
+                          "cast(coalesce(t.Stan, 0) as float)") +
+           " from (select t.*, sum(i.StanMag) as Stan from Towar t left join Istw i on i.TowId = t.TowId and "
+           "i.TowId" +
+           zakres + " where t.TowId" + zakres + " group by t.TowId) t" + NazwyTowarow + " order by t.TowId";
 }
 
 // The goods changed since AOd, and one more row without a goods id that
@@ -365,16 +406,32 @@ void TKLVBuforTowarow::Wczytaj(bool AZmienione) {
         // time after the load's, and one deleted or added meanwhile changes
         // the count the next refresh compares: the refresh puts either
         // right, as it does for a change after a load in one statement.
+        //
+        // A range spans the ids of a portion of goods at first. One that held
+        // a whole portion goes on after the last goods read, spanning as many
+        // ids as that portion took; one that held less than half a portion
+        // (the ids of deleted goods, goods sparse in their ids) gives the next
+        // range twice its span. A gap of ids without goods is stepped over.
+        long long zasieg = TowarowWPorcji;
         std::optional<int> po;
         for (;;) {
+            const std::optional<int> od = PierwszyTowarPo(FBazaDanych, po);
+            if (!od) break;
+            const int doId = static_cast<int>(std::min<long long>(*od + zasieg - 1, INT_MAX));
             TKMQuery q(nullptr);
             FBazaDanych->PowiazQuery(&q);
             q.SetForwardOnly(true);
-            q.GetSQL()->SetText(ZapytaniePorcjiTowarow(po ? &*po : nullptr));
+            q.GetSQL()->SetText(ZapytaniePorcjiTowarow(*od, doId));
             q.Open();
             const TPrzepisane porcja = Przepisz(q);
-            if (porcja.Wierszy < TowarowWPorcji) break;
-            po = porcja.OstatniId;
+            if (porcja.Wierszy >= TowarowWPorcji) {
+                po = porcja.OstatniId;
+                zasieg = static_cast<long long>(porcja.OstatniId) - *od + 1;
+                continue;
+            }
+            if (doId == INT_MAX) break;
+            po = doId;
+            if (porcja.Wierszy < TowarowWPorcji / 2) zasieg = std::min(2 * zasieg, MaksZasieg);
         }
         // The portions' fetches left their freed rows scattered through the
         // heap; handed back, they no longer count against the process while

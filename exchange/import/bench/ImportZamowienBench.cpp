@@ -12,7 +12,10 @@
 // one order file against 100,000 customers on PostgreSQL, with the server's
 // compilation of statements to machine code and without it; and one order
 // file and a whole goods load against 100,000 goods without statistics and
-// after analyze, with that compilation and without it.
+// after analyze, with that compilation and without it; and a whole goods
+// load of 10,000, 100,000 and 1,000,000 goods on PostgreSQL after analyze,
+// against the same load with the stock by a subquery per goods item and
+// against the load without statistics.
 //
 //   ImportZamowienBench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -1055,6 +1059,201 @@ void JedenPlikBezStatystykTowarow(benchmark::State& State, const std::string& Si
     }
 }
 
+// --- A whole goods load of 10,000 to 1,000,000 goods -----------------------
+//
+// A PostgreSQL database of its own per size, its goods and their stock in
+// up to three warehouses made by the server (insert ... select from
+// generate_series): the goods buffer of a connection to it loads every goods
+// item, in interleaved rounds, as it reads them after analyze, as the same
+// statements read them with the stock by a subquery per goods item (the
+// form before the join: the link's hook rewrites each portion's text, so
+// that the same portions reach the same fields of the same buffer), and as
+// it reads them with the statistics of the goods and of their stock
+// removed. A load that grew with the square of the goods shows at the
+// larger sizes, against either contrast.
+
+constexpr const char* BazaWczytania = "feldgate_wczytanie";
+
+// The index just past the ")" that closes the "(" at AOd.
+size_t ZaNawiasem(const AnsiString& ATekst, size_t AOd) {
+    int glebokosc = 0;
+    size_t i = AOd;
+    do {
+        if (ATekst[i] == '(') ++glebokosc;
+        if (ATekst[i] == ')') --glebokosc;
+        ++i;
+    } while (glebokosc > 0 && i < ATekst.size());
+    return i;
+}
+
+// The per-goods form of a portion's text: the stock by a subquery per goods
+// item in place of the grouped stock rows, the goods of the same portion.
+// Either the goods joined to their stock rows grouped (a left join on "st")
+// or the goods grouped with their stock rows (the derived table "t" over
+// Towar); false when the text is neither.
+bool NaStanZPodzapytania(AnsiString& ATekst) {
+    const std::string podzapytanie =
+        "cast(coalesce((select sum(i.StanMag) from Istw i where i.TowId = t.TowId), 0) as float)";
+    for (const std::string stan : {"cast(coalesce(st.Stan, 0) as float)", "cast(coalesce(t.Stan, 0) as float)"}) {
+        const size_t s = ATekst.find(stan);
+        if (s == std::string::npos) continue;
+        const std::string zlaczenie = " left join (select i.TowId, sum(i.StanMag) as Stan from Istw i where ";
+        const std::string grupy = " from (select t.*, sum(i.StanMag) as Stan from Towar t ";
+        if (const size_t z = ATekst.find(zlaczenie); z != std::string::npos) {
+            const size_t koniec = ZaNawiasem(ATekst, z + std::strlen(" left join "));
+            const std::string on = " st on st.TowId = t.TowId";
+            if (ATekst.compare(koniec, on.size(), on) != 0) return false;
+            ATekst.erase(z, koniec + on.size() - z);
+        } else if (const size_t g = ATekst.find(grupy); g != std::string::npos) {
+            const size_t koniec = ZaNawiasem(ATekst, g + std::strlen(" from "));
+            const size_t gdzie = ATekst.find(" where t.TowId", g);
+            const size_t grupowanie = ATekst.find(" group by t.TowId", g);
+            const size_t porzadek = ATekst.rfind(" order by t.TowId");
+            if (ATekst.compare(koniec, 2, " t") != 0 || gdzie > koniec || grupowanie > koniec ||
+                porzadek == std::string::npos)
+                return false;
+            const std::string warunek = ATekst.substr(gdzie, grupowanie - gdzie);
+            ATekst.insert(porzadek, warunek);
+            ATekst.replace(g, koniec + 2 - g, " from Towar t");
+        } else {
+            return false;
+        }
+        ATekst.replace(ATekst.find(stan), stan.size(), podzapytanie);
+        return true;
+    }
+    return false;
+}
+
+void WczytanieTowarow(benchmark::State& State) {
+    const int towarow = static_cast<int>(State.range(0));
+    const int rundy = getenv("KLV_BENCH_RUNDY") ? std::atoi(getenv("KLV_BENCH_RUNDY")) : towarow >= 1000000 ? 5 : 9;
+    const auto& pg = OdbcTestEngines::Postgres();
+    OdbcTestEngines::Exec("postgresql", AnsiString("drop database if exists ") + BazaWczytania);
+    OdbcTestEngines::Exec("postgresql", AnsiString("create database ") + BazaWczytania +
+                                            " encoding 'WIN1250' lc_collate 'C' lc_ctype 'C' template template0");
+    {
+        std::string polaczenie = OdbcTestEngines::ConnectString("postgresql");
+        const std::string baza = ";DATABASE=" + pg.Database + ";";
+        polaczenie.replace(polaczenie.find(baza), baza.size(), std::string(";DATABASE=") + BazaWczytania + ";");
+        TMOdbcLink link(nullptr);
+        link.OnGetConnectString = [polaczenie](TMOdbcLink*, AnsiString& ATekst, const AnsiString&, const AnsiString&,
+                                               const AnsiString&, TMOdbcConnectOption&,
+                                               SQLHWND&) { ATekst = polaczenie; };
+        link.SetConnected(true);
+        UtworzSchemat(&link, TKLVSilnik::Postgresql);
+        TKLVLicznikiDemo liczniki;
+        liczniki.Towary = 0;
+        liczniki.Kontrahenci = 50;
+        liczniki.Zamowienia = 0;
+        WypelnijDanymiDemo(&link, TKLVSilnik::Postgresql, liczniki);
+        const std::string n = std::to_string(towarow);
+        link.ExecSQL(
+            "insert into Towar (TowId, Kod, Nazwa, JmId, VatId, GrupaId, AsId, KatId, TypTowaru, CenaDet, CenaHurt, "
+            "CenaEw, CenaZak, CenaNoc, CenaDod, WysylajNaSI, Aktywny, Zmiana, Skrot, KodSklepu, Opis1, Lokalizacja, "
+            "ArtId, ProducentId, IleWZgrzewce, NajnizszaCenaDet) select g, 'T' || g, 'Towar ' || g, g % 2 + 1, "
+            "g % 5 + 1, g % 2 + 1, g % 3 + 1, g % 2 + 1, 0, 1 + g % 10000 / 100.0, 1 + g % 9000 / 100.0, "
+            "1 + g % 8000 / 100.0, 1 + g % 7000 / 100.0, 2 + g % 10000 / 100.0, 3 + g % 10000 / 100.0, 1, 1, "
+            "timestamp '2026-01-01' + (g % 300) * interval '1 day', 'S' || g, 'K' || g, 'Opis ' || g % 100, "
+            "'A-' || g % 20, g % 3 + 1, g % 50 + 2, 6, 1 + g % 10000 / 100.0 from generate_series(1, " +
+                n + ") as g(i)",
+            nullptr);
+        // A warehouse in four holds none of a goods item, and one goods
+        // item in 25 has a stock row without a quantity.
+        link.ExecSQL(
+            "insert into Istw (TowId, MagId, StanMag, BlokadaMag, CenaMag, StanMin, StanMax, RezerwacjaMag, Zmiana) "
+            "select g, m, case when (g + m) % 25 = 0 then null else (g * m) % 100 + 0.5 end, 0, 1, 0, 100, 0, "
+            "timestamp '2026-01-01' from generate_series(1, " +
+                n + ") as g(i), generate_series(1, 3) as w(m) where (g + m) % 4 <> 0",
+            nullptr);
+    }
+    const std::string plik = Folder() + "/polaczenia-wczytanie.ini";
+    std::ofstream(plik) << "[Polaczenia]\nDomyslne=Wczytanie\n\n[Wczytanie]\nSilnik=postgresql\nSerwer=" +
+                               SerwerPostgresql() + "\nPort=" + std::to_string(pg.Port) + "\nBaza=" + BazaWczytania +
+                               "\nLogin=" + pg.User + "\nHaslo=" + pg.Password + "\n";
+    chmod(plik.c_str(), 0600);
+    // The other benchmarks' sessions reconnect through their own file.
+    const char* wczesniejszy = getenv("KELVORA_POLACZENIA");
+    const std::string poprzedni = wczesniejszy ? wczesniejszy : "";
+    setenv("KELVORA_POLACZENIA", plik.c_str(), 1);
+    auto baza = std::make_unique<TKLVBazaDanych>(21, "bench", 0);
+    baza->PolaczBezOkna("Wczytanie", "", true);
+    if (wczesniejszy) setenv("KELVORA_POLACZENIA", poprzedni.c_str(), 1);
+    else unsetenv("KELVORA_POLACZENIA");
+    const auto Wykonaj = [&](const std::string& ASql) { baza->GetLink()->ExecSQL(ASql, nullptr); };
+    const char* const tabele[] = {"Towar", "Istw"};
+    // The server's autovacuum would gather the statistics while the rounds
+    // run.
+    for (const char* t : tabele) Wykonaj(std::string("alter table ") + t + " set (autovacuum_enabled = false)");
+    bool zeStatystykami = false;
+    const auto Statystyki = [&](bool AZ) {
+        if (AZ == zeStatystykami) return;
+        for (const char* t : tabele) {
+            if (AZ) {
+                Wykonaj(std::string("analyze ") + t);
+                continue;
+            }
+            Wykonaj(std::string("delete from pg_statistic where starelid = '") + t + "'::regclass");
+            Wykonaj(std::string("update pg_class set reltuples = -1, relpages = 0 where oid = '") + t + "'::regclass");
+        }
+        zeStatystykami = AZ;
+    };
+    bool podzapytanie = false;
+    int odczytow = 0, przepisanych = 0;
+    TMOdbcLink* link = baza->GetLink();
+    const TKMLinkQueryEvent dalej = link->OnQuery;
+    link->OnQuery = [&, dalej](TMCustomDBLink* L, AnsiString& ATekst, TMParams* P, TMQueryContext AKontekst,
+                               const Exception* E) {
+        if (AKontekst == qcBeforeOpen && ATekst.find(" from Towar t ") != std::string::npos) {
+            ++odczytow;
+            if (podzapytanie && NaStanZPodzapytania(ATekst)) ++przepisanych;
+        }
+        if (dalej) dalej(L, ATekst, P, AKontekst, E);
+    };
+    TKLVBuforTowarow bufor(baza.get());
+    std::vector<double> ms[3];
+    const auto Ladowanie = [&](const char* ANazwa, size_t ANr, bool AStatystyki, bool APodzapytanie) {
+        return TBenchContender{
+            ANazwa,
+            [&, AStatystyki, APodzapytanie] {
+                Statystyki(AStatystyki);
+                podzapytanie = APodzapytanie;
+                odczytow = przepisanych = 0;
+            },
+            [&, ANr] {
+                const auto start = std::chrono::steady_clock::now();
+                bufor.WczytajWszystkie();
+                ms[ANr].push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            },
+            [&, APodzapytanie] {
+                if (bufor.GetIlosc() != towarow) State.SkipWithError("the load did not hold every goods item");
+                if (APodzapytanie && przepisanych != odczytow) State.SkipWithError("a portion kept the stock join");
+            }};
+    };
+    for (auto _ : State) {
+        for (auto& m : ms) m.clear();
+        const std::vector<TBenchContender> zawodnicy = {
+            Ladowanie("after analyze", 0, true, false),
+            Ladowanie("a subquery per goods item, after analyze", 1, true, true),
+            Ladowanie("without statistics", 2, false, false),
+        };
+        RunBenchRounds("a whole load of " + std::to_string(towarow) + " goods, postgresql", zawodnicy,
+                       zawodnicy[0].Name, rundy, towarow, true);
+        // The warm-up round's time is no median's.
+        for (auto& m : ms) m.erase(m.begin());
+        const double analyze = BenchMedian(ms[0]);
+        State.counters["wzgledem_odczytu_per_towar"] = analyze / BenchMedian(ms[1]);
+        State.counters["bez_statystyk_wzgledem_analyze"] = BenchMedian(ms[2]) / analyze;
+        std::printf(
+            "a whole load of %d goods, postgresql: %.2f s after analyze, %.2f s with a subquery per goods "
+            "item, %.2f s without statistics\n",
+            towarow, analyze / 1000, BenchMedian(ms[1]) / 1000, BenchMedian(ms[2]) / 1000);
+    }
+    link->OnQuery = dalej;
+    baza.reset();
+    OdbcTestEngines::Exec("postgresql", AnsiString("drop database if exists ") + BazaWczytania);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(ImportWobecKlienta, sqlite, std::string("sqlite"))->Unit(benchmark::kSecond)->Iterations(1);
@@ -1082,5 +1281,14 @@ BENCHMARK_CAPTURE(JedenPlikWobecKontrahentow, postgresql, std::string("postgresq
 BENCHMARK_CAPTURE(JedenPlikBezStatystykTowarow, postgresql, std::string("postgresql"))
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// One iteration without a count: its rounds take far longer than the
+// library's least time, and a count would stand in the reported names.
+BENCHMARK(WczytanieTowarow)
+    ->Name("WczytanieTowarow/postgresql")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) { return BenchMain(argc, argv); }

@@ -768,6 +768,155 @@ TEST_P(RetailStandInsTest, TheGoodsReadsArePlannedBelowTheCompileBoundWithoutSta
     }
 }
 
+// A whole load over goods whose ids run dense past a portion, then sparse,
+// with gaps, below zero and at the top of the ids: every goods item holds
+// the sum of its own warehouses' stock, those at a portion's ends too, and
+// stock rows of no goods item between them are no goods item's.
+TEST_P(RetailStandInsTest, AWholeLoadHoldsEachGoodsItemsOwnStockWhateverItsIds) {
+    const char* const usun[] = {
+        "delete from Istw where TowId = -7 or TowId between 1000000 and 1200000 or TowId = 2147483647",
+        "delete from Towar where TowId = -7 or TowId between 1000000 and 1200000 or TowId = 2147483647"};
+    struct TGoods {
+        ~TGoods() {
+            for (const char* sql : Usun) Baza->ExecSQL(sql);
+        }
+        TKLVBazaDanych* Baza;
+        const char* const (&Usun)[2];
+    } remove{Baza.get(), usun};
+    for (const char* sql : usun) Baza->ExecSQL(sql);
+    std::vector<int> ids = {-7, 2147483647};
+    for (int i = 0; i < 12500; ++i) ids.push_back(1000000 + i);     // a full portion and a part
+    for (int i = 0; i < 60; ++i) ids.push_back(1100000 + 997 * i);  // sparse
+    for (size_t od = 0; od < ids.size(); od += 500) {
+        AnsiString sql = "insert into Towar (TowId, Kod, Zmiana) values ";
+        for (size_t i = od; i < od + 500 && i < ids.size(); ++i)
+            sql += (i != od ? ", (" : "(") + IntToStr(ids[i]) + ", 'W" + IntToStr(ids[i]) + "', getdate())";
+        Baza->ExecSQL(sql);
+    }
+    // Every goods item but each fifth has stock in one warehouse, each
+    // third in a second; the far ones in both; stock rows of ids no goods
+    // item has lie between them.
+    Baza->ExecSQL(
+        "insert into Istw (TowId, MagId, StanMag) select TowId, 1, TowId % 7 + 0.5 from Towar where (TowId = -7 or "
+        "TowId between 1000000 and 1200000 or TowId = 2147483647) and TowId % 5 <> 0");
+    Baza->ExecSQL(
+        "insert into Istw (TowId, MagId, StanMag) select TowId, 2, 0.25 from Towar where (TowId = -7 or TowId "
+        "between 1000000 and 1200000 or TowId = 2147483647) and TowId % 3 = 0");
+    Baza->ExecSQL(
+        "insert into Istw (TowId, MagId, StanMag) values (1012500, 1, 9), (1100001, 1, 9), (1199999, 1, 9), "
+        "(-7, 2, 1), (2147483647, 2, 1)");
+    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+    TKLVBuforTowarow* buffer = Wykazy->GetBuforTowarow();
+    EXPECT_EQ(StockDifferences(Baza.get(), buffer), std::vector<std::string>());
+    struct TCase {
+        int Id;
+        double Stock;
+    };
+    // The ends of the first portion, the last of the dense goods, a sparse
+    // one, the lowest and the highest id.
+    for (const TCase& c : {TCase{-7, 1.5}, TCase{1009999, 4.5}, TCase{1010000, 0}, TCase{1010001, 6.75},
+                           TCase{1012499, 5.5}, TCase{1100000 + 997 * 59, 1.5}, TCase{2147483647, 2.5}}) {
+        ASSERT_TRUE(buffer->UstawSieNaTowarze(c.Id)) << c.Id;
+        EXPECT_EQ(buffer->Pole("Stan")->GetAsFloat(), c.Stock) << c.Id;
+    }
+    for (int id : {1012500, 1100001, 1199999}) EXPECT_FALSE(buffer->UstawSieNaTowarze(id)) << id;
+}
+
+// On PostgreSQL, with fresh statistics and without any: the stock rows that
+// the statements of a whole load read add up to the stock table once, where
+// a portion that read every stock row read the table once a portion; and no
+// goods item of a portion is joined to every other one's stock. Shown by the
+// server's own count of the rows each plan touched, on tables of their own.
+TEST_P(RetailStandInsTest, AWholeLoadReadsTheStockRowsOnceWithOrWithoutStatistics) {
+    if (GetParam() != "postgresql") GTEST_SKIP() << "a PostgreSQL planner's choice";
+    struct TSchema {
+        ~TSchema() {
+            Baza->ExecSQL("set search_path to default");
+            Baza->ExecSQL("drop schema if exists wczytanie cascade");
+        }
+        TKLVBazaDanych* Baza;
+    } drop{Baza.get()};
+    Baza->ExecSQL("drop schema if exists wczytanie cascade");
+    Baza->ExecSQL("create schema wczytanie");
+    for (const char* table :
+         {"Towar", "Istw", "Artykul", "Kontrahent", "Jednostka", "Asortyment", "Kategoria", "Instalacja", "Uzytkownik"})
+        Baza->ExecSQL(AnsiString("create table wczytanie.") + table + " (like public." + table +
+                      " including all) with (autovacuum_enabled = false)");
+    for (const char* table : {"Artykul", "Kontrahent", "Jednostka", "Asortyment", "Kategoria"})
+        Baza->ExecSQL(AnsiString("insert into wczytanie.") + table + " select * from public." + table);
+    constexpr int towarow = 30000;
+    Baza->ExecSQL(
+        "insert into wczytanie.Towar (TowId, Kod, Nazwa, JmId, VatId, ArtId, ProducentId, AsId, KatId, CenaDet, "
+        "Aktywny, Zmiana) select g, 'W' || g, 'Towar ' || g, 1, 1, 1, 2, 1, 1, 10, 1, timestamp '2026-01-01' from "
+        "generate_series(1, " +
+        IntToStr(towarow) + ") as g(i)");
+    Baza->ExecSQL("insert into wczytanie.Istw (TowId, MagId, StanMag) select g, m, g % 50 from generate_series(1, " +
+                  IntToStr(towarow) + ") as g(i), generate_series(1, 2) as w(m)");
+    const double stanow = 2.0 * towarow;
+
+    std::vector<std::string> reads;
+    TMOdbcLink* link = Baza->GetLink();
+    const auto next = link->OnQuery;
+    link->OnQuery = [next, &reads](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext AContext,
+                                   const Exception* E) {
+        if (AContext == qcBeforeOpen && AText.find(" from Towar t ") != std::string::npos) reads.push_back(AText);
+        if (next) next(L, AText, P, AContext, E);
+    };
+    struct TCase {
+        const char* What;
+        std::vector<const char*> Statements;
+    };
+    const TCase cases[] = {
+        {"after analyze", {"analyze wczytanie.Towar", "analyze wczytanie.Istw"}},
+        {"without statistics",
+         {"delete from pg_statistic where starelid in ('wczytanie.Towar'::regclass, 'wczytanie.Istw'::regclass)",
+          "update pg_class set reltuples = -1, relpages = 0 where oid in ('wczytanie.Towar'::regclass, "
+          "'wczytanie.Istw'::regclass)"}},
+    };
+    Baza->ExecSQL("set search_path to wczytanie");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const char* sql : c.Statements) Baza->ExecSQL(sql);
+        reads.clear();
+        Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+        ASSERT_EQ(Wykazy->GetBuforTowarow()->GetIlosc(), towarow);
+        ASSERT_GE(reads.size(), 3u) << "portions";
+        // The rows of every stock scan (emitted and filtered out), and the
+        // rows any join filtered out.
+        double stock = 0, filtered = 0;
+        const std::vector<std::string> load = reads;
+        for (const std::string& read : load) {
+            TKMQuery q(nullptr);
+            Baza->PowiazQuery(&q);
+            q.SetForwardOnly(true);
+            q.GetSQL()->SetText(AnsiString("explain (analyze, timing off, summary off) ") + read);
+            q.Open();
+            bool stockScan = false;
+            for (; !q.GetEof(); q.Next()) {
+                const std::string line = q.GetFields()->GetFields(0)->GetAsString();
+                const size_t actual = line.find("(actual rows=");
+                if (actual != std::string::npos) {
+                    stockScan = line.find(" on istw i ") != std::string::npos;
+                    const double rows = std::stod(line.substr(actual + 13));
+                    const double loops = std::stod(line.substr(line.find("loops=", actual) + 6));
+                    if (stockScan) stock += rows * loops;
+                }
+                const size_t removed = line.find("Rows Removed by ");
+                if (removed == std::string::npos) continue;
+                const double rows = std::stod(line.substr(line.find(':', removed) + 1));
+                if (line.find("Join Filter") != std::string::npos) filtered += rows;
+                else if (stockScan) stock += rows;
+            }
+        }
+        EXPECT_LE(stock, 1.25 * stanow) << load.size() << " statements";
+        // The names' tables are small: a goods item may pass over each of
+        // their rows.
+        EXPECT_LE(filtered, 100.0 * towarow);
+    }
+    link->OnQuery = next;
+    EXPECT_EQ(StockDifferences(Baza.get(), Wykazy->GetBuforTowarow()), std::vector<std::string>());
+}
+
 // An infinity or NaN has no text in a statement: the save raises with a
 // plain reason before a statement is sent, and nothing of the record stays.
 TEST_P(RetailStandInsTest, ANumberThatIsNoneNeverReachesAStatement) {
