@@ -556,13 +556,24 @@ std::vector<std::string> SchematBazy(TKLVSilnik ASilnik) {
 
 namespace {
 
-// AKrok in one transaction, rolled back when it fails.
-template <class Krok>
-void WJednejTransakcji(TMCustomDBLink* ALink, const Krok& AKrok) {
-    ALink->StartTransaction();
+// Runs a step of the database as it is.
+struct TBezNazwy {
+    template <class Krok>
+    void operator()(const std::string&, const Krok& AKrok) const {
+        AKrok();
+    }
+};
+
+// AKrok in one transaction, rolled back when it fails. ANazwij runs the
+// transaction's start and its commit, each with what it does, as a caller
+// that names every refused statement runs those (the upgrade).
+template <class Krok, class Nazwij = TBezNazwy>
+void WJednejTransakcji(TMCustomDBLink* ALink, const Krok& AKrok, const std::string& ACo = std::string(),
+                       const Nazwij& ANazwij = Nazwij()) {
+    ANazwij("start the transaction of " + ACo, [&] { ALink->StartTransaction(); });
     try {
         AKrok();
-        ALink->Commit();
+        ANazwij("commit " + ACo, [&] { ALink->Commit(); });
     } catch (...) {
         ALink->Rollback();
         throw;
@@ -753,18 +764,16 @@ TKLVUzupelnienieSchematu UaktualnijSchemat(TMCustomDBLink* ALink, TKLVSilnik ASi
     // be refused as any statement can (a commit on SQLite, while another
     // program holds a read transaction on the file, once the busy wait is
     // over), and are named as they are.
-    Dodaj("start the upgrade's transaction", [&] { ALink->StartTransaction(); });
-    try {
-        TKatalog katalog;
-        Dodaj("read the tables, columns, indexes and sequences the database holds",
-              [&] { katalog = CzytajKatalog(ALink, ASilnik); });
-        for (const TTabela& t : Tabele()) UzupelnijTabele(ALink, ASilnik, t, katalog, dodane);
-        for (const TKluczUnikalny& k : KluczeUnikalne()) UzupelnijKluczUnikalny(ALink, k, katalog, dodane);
-        Dodaj("commit the upgrade", [&] { ALink->Commit(); });
-    } catch (...) {
-        ALink->Rollback();
-        throw;
-    }
+    WJednejTransakcji(
+        ALink,
+        [&] {
+            TKatalog katalog;
+            Dodaj("read the tables, columns, indexes and sequences the database holds",
+                  [&] { katalog = CzytajKatalog(ALink, ASilnik); });
+            for (const TTabela& t : Tabele()) UzupelnijTabele(ALink, ASilnik, t, katalog, dodane);
+            for (const TKluczUnikalny& k : KluczeUnikalne()) UzupelnijKluczUnikalny(ALink, k, katalog, dodane);
+        },
+        "the upgrade", [](const std::string& ACo, const auto& AKrok) { Dodaj(ACo, AKrok); });
     return dodane;
 }
 

@@ -1086,42 +1086,28 @@ size_t ZaNawiasem(const AnsiString& ATekst, size_t AOd) {
     return i;
 }
 
-// The per-goods form of a portion's text: the stock by a subquery per goods
-// item in place of the grouped stock rows, the goods of the same portion.
-// Either the goods joined to their stock rows grouped (a left join on "st")
-// or the goods grouped with their stock rows (the derived table "t" over
-// Towar); false when the text is neither.
+// The per-goods form of a portion's text: the goods of the same range read
+// from Towar itself, with their stock by a subquery per goods item in place
+// of the goods grouped with their stock rows (the derived table "t"); false
+// when the text is no portion's.
 bool NaStanZPodzapytania(AnsiString& ATekst) {
-    const std::string podzapytanie =
-        "cast(coalesce((select sum(i.StanMag) from Istw i where i.TowId = t.TowId), 0) as float)";
-    for (const std::string stan : {"cast(coalesce(st.Stan, 0) as float)", "cast(coalesce(t.Stan, 0) as float)"}) {
-        const size_t s = ATekst.find(stan);
-        if (s == std::string::npos) continue;
-        const std::string zlaczenie = " left join (select i.TowId, sum(i.StanMag) as Stan from Istw i where ";
-        const std::string grupy = " from (select t.*, sum(i.StanMag) as Stan from Towar t ";
-        if (const size_t z = ATekst.find(zlaczenie); z != std::string::npos) {
-            const size_t koniec = ZaNawiasem(ATekst, z + std::strlen(" left join "));
-            const std::string on = " st on st.TowId = t.TowId";
-            if (ATekst.compare(koniec, on.size(), on) != 0) return false;
-            ATekst.erase(z, koniec + on.size() - z);
-        } else if (const size_t g = ATekst.find(grupy); g != std::string::npos) {
-            const size_t koniec = ZaNawiasem(ATekst, g + std::strlen(" from "));
-            const size_t gdzie = ATekst.find(" where t.TowId", g);
-            const size_t grupowanie = ATekst.find(" group by t.TowId", g);
-            const size_t porzadek = ATekst.rfind(" order by t.TowId");
-            if (ATekst.compare(koniec, 2, " t") != 0 || gdzie > koniec || grupowanie > koniec ||
-                porzadek == std::string::npos)
-                return false;
-            const std::string warunek = ATekst.substr(gdzie, grupowanie - gdzie);
-            ATekst.insert(porzadek, warunek);
-            ATekst.replace(g, koniec + 2 - g, " from Towar t");
-        } else {
-            return false;
-        }
-        ATekst.replace(ATekst.find(stan), stan.size(), podzapytanie);
-        return true;
-    }
-    return false;
+    const std::string stan = "cast(coalesce(t.Stan, 0) as float)";
+    const std::string grupy = " from (select t.*, sum(i.StanMag) as Stan from Towar t ";
+    const size_t s = ATekst.find(stan);
+    const size_t g = ATekst.find(grupy);
+    if (s == std::string::npos || g == std::string::npos || g < s) return false;
+    const size_t koniec = ZaNawiasem(ATekst, g + std::strlen(" from "));
+    const size_t gdzie = ATekst.find(" where t.TowId", g);
+    const size_t grupowanie = ATekst.find(" group by t.TowId", g);
+    const size_t porzadek = ATekst.rfind(" order by t.TowId");
+    if (ATekst.compare(koniec, 2, " t") != 0 || gdzie > koniec || grupowanie > koniec || porzadek == std::string::npos)
+        return false;
+    // Back to front, so that each place found stays where it was.
+    ATekst.insert(porzadek, ATekst.substr(gdzie, grupowanie - gdzie));
+    ATekst.replace(g, koniec + 2 - g, " from Towar t");
+    ATekst.replace(s, stan.size(),
+                   "cast(coalesce((select sum(i.StanMag) from Istw i where i.TowId = t.TowId), 0) as float)");
+    return true;
 }
 
 void WczytanieTowarow(benchmark::State& State) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -652,6 +653,22 @@ std::vector<std::string> StockDifferences(TKLVBazaDanych* ABaza, TKLVBuforTowaro
     return out;
 }
 
+struct TStock {
+    int Id;
+    double Stock;
+};
+
+// Each goods item of AStocks is in the buffer with that stock.
+void ExpectStocks(TKLVBuforTowarow* ABuffer, std::initializer_list<TStock> AStocks) {
+    for (const TStock& s : AStocks) {
+        if (!ABuffer->UstawSieNaTowarze(s.Id)) {
+            ADD_FAILURE() << s.Id << " is not in the buffer";
+            continue;
+        }
+        EXPECT_EQ(ABuffer->Pole("Stan")->GetAsFloat(), s.Stock) << s.Id;
+    }
+}
+
 // The stock over every warehouse, as a whole load and a refresh read it:
 // goods with no stock row, with one whose stock is null, with one, two and
 // three warehouses; then a stock changed with its goods, goods gaining and
@@ -677,15 +694,7 @@ TEST_P(RetailStandInsTest, TheStockIsTheSumOfTheGoodsWarehousesOnALoadAndARefres
     Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
     TKLVBuforTowarow* buffer = Wykazy->GetBuforTowarow();
     EXPECT_EQ(StockDifferences(Baza.get(), buffer), std::vector<std::string>());
-    struct TCase {
-        int Id;
-        double Stock;
-    };
-    for (const TCase& c : {TCase{900031, 0}, TCase{900032, 0}, TCase{900033, 2.5}, TCase{900034, 4.25},
-                           TCase{900035, 8}, TCase{900036, 0}}) {
-        ASSERT_TRUE(buffer->UstawSieNaTowarze(c.Id)) << c.Id;
-        EXPECT_EQ(buffer->Pole("Stan")->GetAsFloat(), c.Stock) << c.Id;
-    }
+    ExpectStocks(buffer, {{900031, 0}, {900032, 0}, {900033, 2.5}, {900034, 4.25}, {900035, 8}, {900036, 0}});
 
     // A fraction read after goods without stock (an integer 0 in SQLite)
     // stays a fraction.
@@ -695,10 +704,7 @@ TEST_P(RetailStandInsTest, TheStockIsTheSumOfTheGoodsWarehousesOnALoadAndARefres
     Baza->ExecSQL("update Towar set Zmiana = getdate() where TowId in (900031, 900033, 900034)");
     Wykazy->WczytajZmienioneTowaryDoBufora(false);
     EXPECT_EQ(StockDifferences(Baza.get(), buffer), std::vector<std::string>());
-    for (const TCase& c : {TCase{900031, 5}, TCase{900033, 10.5}, TCase{900034, 4}, TCase{900035, 8}}) {
-        ASSERT_TRUE(buffer->UstawSieNaTowarze(c.Id)) << c.Id;
-        EXPECT_EQ(buffer->Pole("Stan")->GetAsFloat(), c.Stock) << c.Id;
-    }
+    ExpectStocks(buffer, {{900031, 5}, {900033, 10.5}, {900034, 4}, {900035, 8}});
 
     Baza->ExecSQL("delete from Istw where TowId = 900035");
     Baza->ExecSQL("delete from Towar where TowId = 900035");
@@ -808,17 +814,15 @@ TEST_P(RetailStandInsTest, AWholeLoadHoldsEachGoodsItemsOwnStockWhateverItsIds) 
     Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
     TKLVBuforTowarow* buffer = Wykazy->GetBuforTowarow();
     EXPECT_EQ(StockDifferences(Baza.get(), buffer), std::vector<std::string>());
-    struct TCase {
-        int Id;
-        double Stock;
-    };
     // The ends of the first portion, the last of the dense goods, a sparse
     // one, the lowest and the highest id.
-    for (const TCase& c : {TCase{-7, 1.5}, TCase{1009999, 4.5}, TCase{1010000, 0}, TCase{1010001, 6.75},
-                           TCase{1012499, 5.5}, TCase{1100000 + 997 * 59, 1.5}, TCase{2147483647, 2.5}}) {
-        ASSERT_TRUE(buffer->UstawSieNaTowarze(c.Id)) << c.Id;
-        EXPECT_EQ(buffer->Pole("Stan")->GetAsFloat(), c.Stock) << c.Id;
-    }
+    ExpectStocks(buffer, {{-7, 1.5},
+                          {1009999, 4.5},
+                          {1010000, 0},
+                          {1010001, 6.75},
+                          {1012499, 5.5},
+                          {1100000 + 997 * 59, 1.5},
+                          {2147483647, 2.5}});
     for (int id : {1012500, 1100001, 1199999}) EXPECT_FALSE(buffer->UstawSieNaTowarze(id)) << id;
 }
 

@@ -340,9 +340,9 @@ TEST_F(UslugaListaPoczty, KillsBeforeTheServerGreetedLeaveTheDocumentToArriveOnc
     const auto idy = IdyWedlugTematu();
     EXPECT_EQ(idy.size(), dokumenty.size()) << wszystko;
     size_t zNotowanym = 0;
-    for (const auto& [temat, id1] : idy) {
-        EXPECT_EQ(id1.size(), 1u) << temat;
-        zNotowanym += static_cast<size_t>(std::count(id1.begin(), id1.end(), "MESSAGE-ID=" + id));
+    for (const auto& [temat, idyTematu] : idy) {
+        EXPECT_EQ(idyTematu.size(), 1u) << temat;
+        zNotowanym += static_cast<size_t>(std::count(idyTematu.begin(), idyTematu.end(), "MESSAGE-ID=" + id));
     }
     if (!id.empty()) EXPECT_EQ(zNotowanym, 1u) << id;
     EXPECT_EQ(Wystapienia(wszystko, "|SEVERE |"), 0u) << wszystko;
