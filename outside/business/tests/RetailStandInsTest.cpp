@@ -714,6 +714,54 @@ TEST_P(RetailStandInsTest, TheStockIsTheSumOfTheGoodsWarehousesOnALoadAndARefres
     EXPECT_EQ(BufferDifferences(Baza.get(), buffer), std::vector<std::string>());
 }
 
+// The goods reads (the statements over "Towar t") the link opens while it
+// lives, the link's own hook still called.
+class TGoodsReads {
+public:
+    explicit TGoodsReads(TMOdbcLink* ALink) : FLink(ALink), FNext(ALink->OnQuery) {
+        FLink->OnQuery = [this](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext AContext,
+                                const Exception* E) {
+            if (AContext == qcBeforeOpen && AText.find(" from Towar t ") != std::string::npos) Texts.push_back(AText);
+            if (FNext) FNext(L, AText, P, AContext, E);
+        };
+    }
+    ~TGoodsReads() { FLink->OnQuery = FNext; }
+    TGoodsReads(const TGoodsReads&) = delete;
+    TGoodsReads& operator=(const TGoodsReads&) = delete;
+    std::vector<std::string> Texts;
+
+private:
+    TMOdbcLink* FLink;
+    TKMLinkQueryEvent FNext;
+};
+
+// A PostgreSQL schema of the test's own, the connection's search path while
+// it lives, its tables empty copies of the public ones that the server's
+// autovacuum leaves without statistics; dropped with the object.
+class TScratchSchema {
+public:
+    TScratchSchema(TKLVBazaDanych* ABaza, const AnsiString& AName, std::initializer_list<const char*> ATables)
+        : FBaza(ABaza), FName(AName) {
+        FBaza->ExecSQL("drop schema if exists " + FName + " cascade");
+        FBaza->ExecSQL("create schema " + FName);
+        for (const char* table : ATables)
+            FBaza->ExecSQL("create table " + FName + "." + table + " (like public." + table +
+                           " including all) with (autovacuum_enabled = false)");
+    }
+    ~TScratchSchema() {
+        FBaza->ExecSQL("set search_path to default");
+        FBaza->ExecSQL("drop schema if exists " + FName + " cascade");
+    }
+    TScratchSchema(const TScratchSchema&) = delete;
+    TScratchSchema& operator=(const TScratchSchema&) = delete;
+    // From now until the schema goes, the tables are read from it.
+    void Use() { FBaza->ExecSQL("set search_path to " + FName); }
+
+private:
+    TKLVBazaDanych* FBaza;
+    AnsiString FName;
+};
+
 // On PostgreSQL, a database whose goods tables have no statistics yet (as
 // after a load, a restore or a large change of the goods): the plans of the
 // statements a whole load and a refresh of no changes send stay below the
@@ -723,30 +771,16 @@ TEST_P(RetailStandInsTest, TheStockIsTheSumOfTheGoodsWarehousesOnALoadAndARefres
 TEST_P(RetailStandInsTest, TheGoodsReadsArePlannedBelowTheCompileBoundWithoutStatistics) {
     if (GetParam() != "postgresql") GTEST_SKIP() << "a PostgreSQL planner's bound";
     std::vector<std::string> reads;
-    TMOdbcLink* link = Baza->GetLink();
-    const auto next = link->OnQuery;
-    link->OnQuery = [next, &reads](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext AContext,
-                                   const Exception* E) {
-        if (AContext == qcBeforeOpen && AText.find(" from Towar t ") != std::string::npos) reads.push_back(AText);
-        if (next) next(L, AText, P, AContext, E);
-    };
-    Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
-    Wykazy->WczytajZmienioneTowaryDoBufora(false);
-    link->OnQuery = next;
+    {
+        TGoodsReads recorded(Baza->GetLink());
+        Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+        Wykazy->WczytajZmienioneTowaryDoBufora(false);
+        reads = recorded.Texts;
+    }
     ASSERT_EQ(reads.size(), 2u) << "one portion and one refresh";
 
-    struct TSchema {
-        ~TSchema() {
-            Baza->ExecSQL("set search_path to default");
-            Baza->ExecSQL("drop schema if exists bez_statystyk cascade");
-        }
-        TKLVBazaDanych* Baza;
-    } drop{Baza.get()};
-    Baza->ExecSQL("drop schema if exists bez_statystyk cascade");
-    Baza->ExecSQL("create schema bez_statystyk");
-    for (const char* table : {"Towar", "Istw", "Artykul", "Kontrahent", "Jednostka", "Asortyment", "Kategoria"})
-        Baza->ExecSQL(AnsiString("create table bez_statystyk.") + table + " (like public." + table +
-                      " including all) with (autovacuum_enabled = false)");
+    TScratchSchema schema(Baza.get(), "bez_statystyk",
+                          {"Towar", "Istw", "Artykul", "Kontrahent", "Jednostka", "Asortyment", "Kategoria"});
     Baza->ExecSQL(
         "insert into bez_statystyk.Towar (TowId, Kod, Nazwa, JmId, VatId, ArtId, ProducentId, AsId, KatId, "
         "CenaDet, Aktywny, Zmiana) select g, 'B' || g, 'Towar ' || g, 1, 1, 1, 2, 1, 1, 10, 1, "
@@ -755,7 +789,7 @@ TEST_P(RetailStandInsTest, TheGoodsReadsArePlannedBelowTheCompileBoundWithoutSta
         "insert into bez_statystyk.Istw (TowId, MagId, StanMag) select g, 1, g % 50 from "
         "generate_series(1, 100000) as g(i)");
     ASSERT_EQ(One("select count(*) from pg_stats where schemaname = 'bez_statystyk'"), "0");
-    Baza->ExecSQL("set search_path to bez_statystyk");
+    schema.Use();
     const double bound = std::stod(One("select current_setting('jit_above_cost')").c_str());
     for (size_t r = 0; r < reads.size(); ++r) {
         SCOPED_TRACE(r == 0 ? "a whole load's portion" : "a refresh");
@@ -833,19 +867,9 @@ TEST_P(RetailStandInsTest, AWholeLoadHoldsEachGoodsItemsOwnStockWhateverItsIds) 
 // server's own count of the rows each plan touched, on tables of their own.
 TEST_P(RetailStandInsTest, AWholeLoadReadsTheStockRowsOnceWithOrWithoutStatistics) {
     if (GetParam() != "postgresql") GTEST_SKIP() << "a PostgreSQL planner's choice";
-    struct TSchema {
-        ~TSchema() {
-            Baza->ExecSQL("set search_path to default");
-            Baza->ExecSQL("drop schema if exists wczytanie cascade");
-        }
-        TKLVBazaDanych* Baza;
-    } drop{Baza.get()};
-    Baza->ExecSQL("drop schema if exists wczytanie cascade");
-    Baza->ExecSQL("create schema wczytanie");
-    for (const char* table :
-         {"Towar", "Istw", "Artykul", "Kontrahent", "Jednostka", "Asortyment", "Kategoria", "Instalacja", "Uzytkownik"})
-        Baza->ExecSQL(AnsiString("create table wczytanie.") + table + " (like public." + table +
-                      " including all) with (autovacuum_enabled = false)");
+    TScratchSchema schema(
+        Baza.get(), "wczytanie",
+        {"Towar", "Istw", "Artykul", "Kontrahent", "Jednostka", "Asortyment", "Kategoria", "Instalacja", "Uzytkownik"});
     for (const char* table : {"Artykul", "Kontrahent", "Jednostka", "Asortyment", "Kategoria"})
         Baza->ExecSQL(AnsiString("insert into wczytanie.") + table + " select * from public." + table);
     constexpr int towarow = 30000;
@@ -858,14 +882,6 @@ TEST_P(RetailStandInsTest, AWholeLoadReadsTheStockRowsOnceWithOrWithoutStatistic
                   IntToStr(towarow) + ") as g(i), generate_series(1, 2) as w(m)");
     const double stanow = 2.0 * towarow;
 
-    std::vector<std::string> reads;
-    TMOdbcLink* link = Baza->GetLink();
-    const auto next = link->OnQuery;
-    link->OnQuery = [next, &reads](TMCustomDBLink* L, AnsiString& AText, TMParams* P, TMQueryContext AContext,
-                                   const Exception* E) {
-        if (AContext == qcBeforeOpen && AText.find(" from Towar t ") != std::string::npos) reads.push_back(AText);
-        if (next) next(L, AText, P, AContext, E);
-    };
     struct TCase {
         const char* What;
         std::vector<const char*> Statements;
@@ -877,18 +893,21 @@ TEST_P(RetailStandInsTest, AWholeLoadReadsTheStockRowsOnceWithOrWithoutStatistic
           "update pg_class set reltuples = -1, relpages = 0 where oid in ('wczytanie.Towar'::regclass, "
           "'wczytanie.Istw'::regclass)"}},
     };
-    Baza->ExecSQL("set search_path to wczytanie");
+    schema.Use();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         for (const char* sql : c.Statements) Baza->ExecSQL(sql);
-        reads.clear();
-        Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+        std::vector<std::string> load;
+        {
+            TGoodsReads recorded(Baza->GetLink());
+            Wykazy->WczytajWszystkieTowaryDoBufora(false, 0);
+            load = recorded.Texts;
+        }
         ASSERT_EQ(Wykazy->GetBuforTowarow()->GetIlosc(), towarow);
-        ASSERT_GE(reads.size(), 3u) << "portions";
+        ASSERT_GE(load.size(), 3u) << "portions";
         // The rows of every stock scan (emitted and filtered out), and the
         // rows any join filtered out.
         double stock = 0, filtered = 0;
-        const std::vector<std::string> load = reads;
         for (const std::string& read : load) {
             TKMQuery q(nullptr);
             Baza->PowiazQuery(&q);
@@ -917,7 +936,6 @@ TEST_P(RetailStandInsTest, AWholeLoadReadsTheStockRowsOnceWithOrWithoutStatistic
         // their rows.
         EXPECT_LE(filtered, 100.0 * towarow);
     }
-    link->OnQuery = next;
     EXPECT_EQ(StockDifferences(Baza.get(), Wykazy->GetBuforTowarow()), std::vector<std::string>());
 }
 
